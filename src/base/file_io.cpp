@@ -1,0 +1,94 @@
+#include "base/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "base/errors.h"
+
+namespace tessaly {
+namespace {
+
+std::string SystemError(const std::filesystem::path& path, std::string_view what) {
+    return path.string() + ": " + std::string(what) + " (" + std::strerror(errno) + ")";
+}
+
+// Closes the descriptor unless it was handed back with Release.
+class OwnedFd {
+public:
+    explicit OwnedFd(int fd) : fd_(fd) {}
+    ~OwnedFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OwnedFd(const OwnedFd&) = delete;
+    OwnedFd& operator=(const OwnedFd&) = delete;
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::vector<std::byte> ReadWholeFile(const std::filesystem::path& path) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                         &std::fclose);
+    if (!file) throw FileError(SystemError(path, "cannot open file"));
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) throw FileError(SystemError(path, "cannot read"));
+    const long size = std::ftell(file.get());
+    if (size < 0) throw FileError(SystemError(path, "cannot read"));
+    std::rewind(file.get());
+    std::vector<std::byte> data(static_cast<size_t>(size));
+    if (size > 0 && std::fread(data.data(), 1, data.size(), file.get()) != data.size()) {
+        throw FileError(SystemError(path, "cannot read"));
+    }
+    return data;
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    // A fresh name beside the target; open() applies the user's umask to 0666 as for any file.
+    static std::atomic<unsigned> counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+               std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw FileError(SystemError(path, "cannot create file"));
+    OwnedFd guard(fd);
+    auto fail = [&](std::string_view what) {
+        const std::string message = SystemError(path, what);
+        ::unlink(temp.c_str());
+        throw FileError(message);
+    };
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail("cannot write file");
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail("cannot write file");
+    if (::close(guard.Release()) != 0) fail("cannot write file");
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot replace file");
+}
+
+std::filesystem::path NativePath(std::string_view storedPath) {
+    std::string path(storedPath);
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return std::filesystem::path(path);
+}
+
+}  // namespace tessaly
