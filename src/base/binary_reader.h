@@ -15,7 +15,7 @@ namespace tessaly {
 // left, so a truncated or hostile file ends in a FileError naming the file, never in a read past
 // the end or an allocation larger than the file could fill.
 class BinaryReader {
-public:
+  public:
     BinaryReader(std::span<const std::byte> data, std::string fileName)
         : data_(data), fileName_(std::move(fileName)) {}
 
@@ -51,7 +51,7 @@ public:
 
     [[noreturn]] void Fail(std::string_view problem) const;
 
-private:
+  private:
     void Need(size_t count, std::string_view what) const {
         if (count > Remaining()) FailTruncated(what);
     }

@@ -9,7 +9,7 @@ namespace tessaly {
 
 // Collects little-endian fields in memory; the caller hands the bytes to WriteFileAtomically.
 class BinaryWriter {
-public:
+  public:
     void WriteByte(uint8_t v) { Put(v); }
     void WriteInt16(int16_t v) { Put(v); }
     void WriteInt32(int32_t v) { Put(v); }
@@ -35,7 +35,7 @@ public:
     const std::string& Bytes() const { return bytes_; }
     std::string TakeBytes() { return std::move(bytes_); }
 
-private:
+  private:
     template <typename T>
     void Put(T v) {
         char raw[sizeof(T)];

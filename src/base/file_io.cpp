@@ -21,7 +21,7 @@ std::string SystemError(const std::filesystem::path& path, std::string_view what
 
 // Closes the descriptor unless it was handed back with Release.
 class OwnedFd {
-public:
+  public:
     explicit OwnedFd(int fd) : fd_(fd) {}
     ~OwnedFd() {
         if (fd_ >= 0) ::close(fd_);
@@ -30,7 +30,7 @@ public:
     OwnedFd& operator=(const OwnedFd&) = delete;
     int Release() { return std::exchange(fd_, -1); }
 
-private:
+  private:
     int fd_;
 };
 
@@ -57,8 +57,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-               std::to_string(counter++);
+        temp =
+            path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

@@ -10,7 +10,7 @@ namespace tessaly {
 // `Diagnostic` a console line the windowed program does not show. The document's user-interface
 // port extends this with questions and dialogs.
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual void Tell(std::string_view text) = 0;
     virtual void Diagnostic(std::string_view line) = 0;
@@ -18,7 +18,7 @@ public:
 
 // Keeps every text, in order; for tests and for callers that decide later what to show.
 class RecordingMessages : public MessageSink {
-public:
+  public:
     void Tell(std::string_view text) override { told.emplace_back(text); }
     void Diagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
 

@@ -17,11 +17,11 @@ inline constexpr const char* kUnnamedObject = "( unnamed )";
 // One named traced object: its outlines slice by slice (indexed by image number) and, while the
 // surface builder works on it, its triangle mesh.
 class CContourObject {
-public:
+  public:
     std::array<float, 3> colour = {0.8f, 0.8f, 0.8f};
-    int16_t colourCode = 0;    // from older contour files
-    int32_t colourFlags = 0;   // bit 16 red, bit 8 green, bit 0 blue
-    int32_t surfacingMode = 0; // 0, 1 or 2
+    int16_t colourCode = 0;     // from older contour files
+    int32_t colourFlags = 0;    // bit 16 red, bit 8 green, bit 0 blue
+    int32_t surfacingMode = 0;  // 0, 1 or 2
     std::string name = kUnnamedObject;
     std::vector<CContourSlice> slices;
     bool modified = false;

@@ -72,7 +72,9 @@ std::string QmvVector::SliceImagePath(int32_t sliceNumber) const {
     return imageBaseName + std::to_string(sliceNumber) + "." + imageExtension;
 }
 
-void QmvVector::Clear() { *this = QmvVector{}; }
+void QmvVector::Clear() {
+    *this = QmvVector{};
+}
 
 std::string FileTypeOf(std::string_view path) {
     std::string type(path.substr(path.size() >= 3 ? path.size() - 3 : 0));

@@ -16,7 +16,7 @@ inline constexpr int16_t kContourFileVersion = 77;
 
 // The contour set of a slice series: the traced objects and the parameters the series shares.
 class QmvVector {
-public:
+  public:
     int16_t fileVersion = kContourFileVersion;
     int16_t adjustmentPathFlag = 1;
     int16_t reserved = 0;

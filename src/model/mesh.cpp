@@ -63,6 +63,8 @@ bool TriangleMesh::IndicesValid() const {
     });
 }
 
-void TriangleMesh::Clear() { *this = TriangleMesh{}; }
+void TriangleMesh::Clear() {
+    *this = TriangleMesh{};
+}
 
 }  // namespace tessaly

@@ -42,7 +42,7 @@ struct TriangleMesh {
     BoundingBox bounds;
     std::vector<Vec3f> vertices;
     std::vector<SurfaceTriangle> triangles;
-    std::vector<Vec3f> normals;          // one per vertex once computed
+    std::vector<Vec3f> normals;            // one per vertex once computed
     std::vector<int32_t> markerTriangles;  // indices of the marker pyramids' triangles
 
     // Bounds over vertices [start, end); end = -1 means all.
