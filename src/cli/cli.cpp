@@ -2,12 +2,56 @@
 
 #include <ostream>
 
+#include "base/errors.h"
+#include "cli/commands.h"
+
 namespace tessaly::cli {
+namespace {
+
+struct Command {
+    const char* name;
+    CommandFunction run;
+    const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"info", InfoCommand, "info [--json] FILE...   summary of contour and adjustment files"},
+    {"ascii", AsciiCommand,
+     "ascii [--image-size WxH] -o OUT.txt CONTOUR...   the contour set as plain text"},
+    {"convert", ConvertCommand,
+     "convert [--image-size WxH] IN (-o OUT.xdv | --out-dir DIR)   to the current format"},
+};
+
+void PrintUsage(std::ostream& err) {
+    err << "usage: tessaly-cli COMMAND [OPTIONS] FILE...\n\ncommands:\n";
+    for (const Command& command : kCommands) err << "  " << command.usage << '\n';
+}
+
+}  // namespace
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    (void)args;
-    (void)out;
-    err << "usage: tessaly-cli COMMAND ...\n";
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintUsage(args.empty() ? err : out);
+        return args.empty() ? kUsageError : kSuccess;
+    }
+    for (const Command& command : kCommands) {
+        if (args[0] != command.name) continue;
+        StreamMessages messages(err);
+        CommandContext context{out, err, messages};
+        const std::vector<std::string> rest(args.begin() + 1, args.end());
+        try {
+            return command.run(rest, context);
+        } catch (const UsageError& error) {
+            err << "tessaly-cli " << command.name << ": " << error.what() << "\nusage: tessaly-cli "
+                << command.usage << '\n';
+            return kUsageError;
+        } catch (const FileError& error) {
+            err << "tessaly-cli " << command.name << ": " << error.what() << '\n';
+            return kFailure;
+        }
+    }
+    err << "tessaly-cli: unknown command \"" << args[0] << "\"\n";
+    PrintUsage(err);
     return kUsageError;
 }
 

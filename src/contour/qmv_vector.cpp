@@ -18,21 +18,24 @@ void QmvVector::SetImageName(std::string_view path, std::string_view extension) 
         base[base.size() - extension.size() - 1] == '.') {
         base.remove_suffix(extension.size() + 1);
     }
-    // At most nine digits, so that the number always fits.
-    size_t digits = 0;
-    while (digits < base.size() && digits < 9 &&
-           std::isdigit(static_cast<unsigned char>(base[base.size() - 1 - digits]))) {
-        ++digits;
-    }
-    if (digits > 0) {
-        const std::string_view number = base.substr(base.size() - digits);
-        std::from_chars(number.data(), number.data() + number.size(), firstImageNumber);
-        base.remove_suffix(digits);
-    } else {
+    if (!SplitTrailingNumber(base, imageBaseName, firstImageNumber)) {
         firstImageNumber = 1;
         sliceNumberOffset = 1;
     }
-    imageBaseName = std::string(base);
+}
+
+bool SplitTrailingNumber(std::string_view name, std::string& base, int32_t& number) {
+    size_t digits = 0;
+    while (digits < name.size() && digits < 9 &&
+           std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) {
+        ++digits;
+    }
+    number = 0;
+    if (digits > 0) {
+        std::from_chars(name.data() + name.size() - digits, name.data() + name.size(), number);
+    }
+    base = std::string(name.substr(0, name.size() - digits));
+    return digits > 0;
 }
 
 SliceAdjustment& QmvVector::AdjustmentFor(int32_t sliceNumber) {

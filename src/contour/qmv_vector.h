@@ -68,6 +68,10 @@ class QmvVector {
     void Clear();
 };
 
+// Splits the trailing decimal digits off a name (at most nine, so that the number always fits).
+// Returns whether there were any; number is 0 when there were none.
+bool SplitTrailingNumber(std::string_view name, std::string& base, int32_t& number);
+
 // The last three characters of a file name, lower case: the file type this program goes by.
 std::string FileTypeOf(std::string_view path);
 // The folder of a path: everything before the last backslash or, when there is none, before the

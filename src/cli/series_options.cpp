@@ -1,0 +1,54 @@
+#include "cli/series_options.h"
+
+#include "base/errors.h"
+#include "contour/series_loader.h"
+
+namespace tessaly::cli {
+
+std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed) {
+    if (!parsed.Has("--image-size")) return std::nullopt;
+    return ParseImageSize(parsed.Value("--image-size"));
+}
+
+QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
+                          const std::optional<ImageSize>& imageSize, CommandContext& context) {
+    QmvVector set;
+    if (imageSize) {
+        set.imageWidth = imageSize->width;
+        set.imageHeight = imageSize->height;
+    }
+    for (const std::string& path : paths) {
+        const std::string type = FileTypeOf(path);
+        if (type != "xdv" && type != "qmv") throw UsageError(path + " is not a contour file");
+        if (type == "qmv" && !imageSize) {
+            throw UsageError(path +
+                             " is an older contour file in picture-relative units; give "
+                             "--image-size WxH of its slice pictures");
+        }
+        const ContourFileLoad load = AppendContourFile(set, path, context.messages);
+        if (load.outcome == ContourFileLoad::Outcome::kSkipped) continue;
+        if (!load.Loaded()) throw FileError(load.error);
+        if (type == "qmv") {
+            for (int i = load.firstNewObject; i < load.firstNewObject + load.newObjects; ++i) {
+                set.objects[i].ConvertFromNormalised(imageSize->width, imageSize->height);
+            }
+            set.UpdatePixelSize();
+        }
+        if (load.hasModelPart) {
+            context.messages.Diagnostic(path +
+                                        ": the model part after the contours is not read here");
+        }
+    }
+    return set;
+}
+
+std::string SafeFileName(const std::string& objectName) {
+    std::string name = objectName;
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name;
+}
+
+}  // namespace tessaly::cli

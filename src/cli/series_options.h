@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/args.h"
+#include "cli/commands.h"
+#include "contour/qmv_vector.h"
+
+namespace tessaly::cli {
+
+// Loads contour files in order into one series as resuming a series does. Older ".qmv" objects
+// are converted to pixels with the image size, which they need. Throws FileError when a file
+// cannot be read (the messages say which) and UsageError when a ".qmv" file comes without an
+// image size.
+QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
+                          const std::optional<ImageSize>& imageSize, CommandContext& context);
+
+std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed);
+
+// A file name made from an object name: path separators and other characters a file name
+// cannot hold become "_", so that a name never writes outside the chosen folder.
+std::string SafeFileName(const std::string& objectName);
+
+}  // namespace tessaly::cli
