@@ -41,6 +41,14 @@ std::vector<std::byte> AsBytes(std::string_view text) {
     return std::vector<std::byte>(data, data + text.size());
 }
 
+std::string FirstDifference(std::string_view a, std::string_view b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) +
+           ", first difference at byte " + std::to_string(i);
+}
+
 std::filesystem::path SourceDir() { return TESSALY_SOURCE_DIR; }
 
 }  // namespace tessaly::testing

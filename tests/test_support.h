@@ -27,6 +27,10 @@ std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileText(const std::filesystem::path& path, std::string_view bytes);
 std::vector<std::byte> AsBytes(std::string_view text);
 
+// For comparing binary files in tests without printing them: "" when equal, otherwise the sizes
+// and the first byte offset where they differ.
+std::string FirstDifference(std::string_view a, std::string_view b);
+
 // The project's source folder, for the bundled sample.
 std::filesystem::path SourceDir();
 

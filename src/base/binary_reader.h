@@ -36,6 +36,13 @@ class BinaryReader {
         std::memcpy(target, data_.data() + pos_, count);
         pos_ += count;
     }
+    // The next count bytes, checked as one block, for fast loops over fixed-size records.
+    const std::byte* Take(size_t count) {
+        Need(count, "data");
+        const std::byte* at = data_.data() + pos_;
+        pos_ += count;
+        return at;
+    }
     void Skip(size_t count) {
         Need(count, "data");
         pos_ += count;

@@ -30,6 +30,12 @@ class BinaryWriter {
         bytes_.append(text.substr(0, n));
         bytes_.append(size - n, '\0');
     }
+    // Room for count bytes at the end, for fast loops over fixed-size records.
+    char* Extend(size_t count) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + count);
+        return bytes_.data() + at;
+    }
     void Reserve(size_t count) { bytes_.reserve(count); }
 
     const std::string& Bytes() const { return bytes_; }

@@ -1,6 +1,8 @@
 #include "base/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -49,6 +51,53 @@ std::vector<std::byte> ReadWholeFile(const std::filesystem::path& path) {
         throw FileError(SystemError(path, "cannot read"));
     }
     return data;
+}
+
+FileContents::~FileContents() { Release(); }
+
+FileContents::FileContents(FileContents&& other) noexcept { *this = std::move(other); }
+
+FileContents& FileContents::operator=(FileContents&& other) noexcept {
+    if (this != &other) {
+        Release();
+        copy_ = std::move(other.copy_);
+        mapped_ = std::exchange(other.mapped_, false);
+        size_ = std::exchange(other.size_, 0);
+        data_ = mapped_ ? std::exchange(other.data_, nullptr) : copy_.data();
+        other.data_ = nullptr;
+    }
+    return *this;
+}
+
+void FileContents::Release() {
+    if (mapped_ && size_ > 0) ::munmap(const_cast<std::byte*>(data_), size_);
+    mapped_ = false;
+    data_ = nullptr;
+    size_ = 0;
+    copy_.clear();
+}
+
+FileContents MapFile(const std::filesystem::path& path) {
+    FileContents contents;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(SystemError(path, "cannot open file"));
+    OwnedFd guard(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        void* map = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
+                           fd, 0);
+        if (map != MAP_FAILED) {
+            contents.data_ = static_cast<const std::byte*>(map);
+            contents.size_ = static_cast<size_t>(info.st_size);
+            contents.mapped_ = true;
+            return contents;
+        }
+    }
+    if (S_ISDIR(info.st_mode)) throw FileError(path.string() + ": is a folder, not a file");
+    contents.copy_ = ReadWholeFile(path);
+    contents.data_ = contents.copy_.data();
+    contents.size_ = contents.copy_.size();
+    return contents;
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

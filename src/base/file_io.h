@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,32 @@ namespace tessaly {
 
 // The whole file in memory. Throws FileError naming the file when it cannot be read.
 std::vector<std::byte> ReadWholeFile(const std::filesystem::path& path);
+
+// A file's bytes, mapped into memory when the file allows it (no copy), read otherwise.
+class FileContents {
+public:
+    FileContents() = default;
+    ~FileContents();
+    FileContents(FileContents&& other) noexcept;
+    FileContents& operator=(FileContents&& other) noexcept;
+    FileContents(const FileContents&) = delete;
+    FileContents& operator=(const FileContents&) = delete;
+
+    std::span<const std::byte> Bytes() const { return {data_, size_}; }
+    operator std::span<const std::byte>() const { return Bytes(); }
+    size_t Size() const { return size_; }
+
+private:
+    friend FileContents MapFile(const std::filesystem::path& path);
+    void Release();
+    const std::byte* data_ = nullptr;
+    size_t size_ = 0;
+    bool mapped_ = false;
+    std::vector<std::byte> copy_;
+};
+
+// The whole file for reading, without copying it where the system can map it. Throws FileError.
+FileContents MapFile(const std::filesystem::path& path);
 
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
 // the target, so that a failed write leaves any earlier file intact. Throws FileError.

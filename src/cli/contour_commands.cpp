@@ -35,7 +35,8 @@ int ConvertCommand(const std::vector<std::string>& args, CommandContext& context
     if (type != "xdv" && type != "qmv") {
         throw UsageError(input + " is not a file type convert reads");
     }
-    QmvVector set = LoadSeriesFiles({input}, ImageSizeOption(parsed), context);
+    // Convert reads and writes; unlike a series load it keeps the stored folder.
+    QmvVector set = LoadContourFileAsStored(input, ImageSizeOption(parsed));
     try {
         if (parsed.Has("-o")) {
             const std::string output = parsed.Value("-o");

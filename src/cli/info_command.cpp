@@ -70,7 +70,7 @@ void DescribeAdjustments(const AdjustmentMap& adjustments, InfoWriter& info) {
 
 void DescribeFile(const std::string& path, InfoWriter& info) {
     const std::string type = FileTypeOf(path);
-    const std::vector<std::byte> data = ReadWholeFile(NativePath(path));
+    const FileContents data = MapFile(NativePath(path));
     BinaryReader in(data, path);
     if (type == "xdv" || type == "qmv") {
         QmvVector set;

@@ -16,9 +16,9 @@ public:
         depth_ = 1;
     }
     void EndFile() override {}
-    void FileError(std::string_view path, std::string_view message) override {
+    void FileError(std::string_view, std::string_view message) override {
         if (files_++ > 0) out_ << '\n';
-        out_ << path << ": cannot be read: " << message << '\n';
+        out_ << "cannot be read: " << message << '\n';
     }
     void Text(std::string_view key, std::string_view value) override {
         Indent() << key << ": " << value << '\n';

@@ -17,6 +17,11 @@ namespace tessaly::cli {
 QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
                           const std::optional<ImageSize>& imageSize, CommandContext& context);
 
+// One contour file as it is stored (folder included); a ".qmv" object is named after the file and
+// converted to pixels, which needs the image size.
+QmvVector LoadContourFileAsStored(const std::string& path,
+                                  const std::optional<ImageSize>& imageSize);
+
 std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed);
 
 // A file name made from an object name: path separators and other characters a file name

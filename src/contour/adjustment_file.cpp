@@ -51,7 +51,7 @@ void ReadAdjustments(BinaryReader& in, AdjustmentMap& adjustments) {
 }
 
 void LoadAdjustmentsFile(const std::filesystem::path& path, AdjustmentMap& adjustments) {
-    const std::vector<std::byte> data = ReadWholeFile(path);
+    const FileContents data = MapFile(path);
     BinaryReader in(data, path.string());
     ReadAdjustments(in, adjustments);
 }

@@ -19,11 +19,13 @@ constexpr size_t kQmvSliceBytes = 8 + kSectionSlots * 3;
 
 void ReadXdvPoints(BinaryReader& in, CContourSection& section) {
     const size_t count = in.CheckCount(in.ReadInt32(), kXdvPointBytes, "point count");
+    const std::byte* raw = in.Take(count * kXdvPointBytes);
     section.points.resize(count);
     for (ContourPoint& p : section.points) {
-        p.x = in.ReadInt32();
-        p.y = in.ReadInt32();
-        p.type = in.ReadByte();
+        std::memcpy(&p.x, raw, 4);
+        std::memcpy(&p.y, raw + 4, 4);
+        p.type = static_cast<uint8_t>(raw[8]);
+        raw += kXdvPointBytes;
     }
 }
 
@@ -87,10 +89,12 @@ void WriteXdvObject(BinaryWriter& out, const CContourObject& object) {
             out.WriteInt16(section.pointCount);
             out.WriteByte(section.endFlag);
             out.WriteInt32(static_cast<int32_t>(section.points.size()));
+            char* raw = out.Extend(section.points.size() * kXdvPointBytes);
             for (const ContourPoint& p : section.points) {
-                out.WriteInt32(p.x);
-                out.WriteInt32(p.y);
-                out.WriteByte(p.type);
+                std::memcpy(raw, &p.x, 4);
+                std::memcpy(raw + 4, &p.y, 4);
+                raw[8] = static_cast<char>(p.type);
+                raw += kXdvPointBytes;
             }
         }
     }
@@ -194,9 +198,14 @@ std::string FormatXdv(const QmvVector& set, const std::vector<int>& objectIndice
     out.WriteCString(set.imageBaseName);
     out.WriteInt32(set.firstImageNumber);
     out.WriteInt32(set.sliceNumberOffset);
-    size_t points = 0;
-    for (int i : objectIndices) points += set.objects.at(i).PointCount();
-    out.Reserve(out.Bytes().size() + points * kXdvPointBytes + 4096);
+    size_t size = out.Bytes().size() + 4;
+    for (int i : objectIndices) {
+        const CContourObject& object = set.objects.at(i);
+        size += kXdvObjectBytes + object.name.size() +
+                object.slices.size() * (kXdvSliceBytes + kSectionSlots * (kXdvSectionBytes + 4)) +
+                object.PointCount() * kXdvPointBytes;
+    }
+    out.Reserve(size);
     out.WriteInt32(static_cast<int32_t>(objectIndices.size()));
     for (int i : objectIndices) WriteXdvObject(out, set.objects.at(i));
     return out.TakeBytes();
@@ -210,7 +219,7 @@ void SaveXdv(const std::filesystem::path& path, QmvVector& set,
 }
 
 QmvVector LoadXdvFile(const std::filesystem::path& path) {
-    const std::vector<std::byte> data = ReadWholeFile(path);
+    const FileContents data = MapFile(path);
     BinaryReader in(data, path.string());
     QmvVector set;
     ReadXdv(in, set);
@@ -218,7 +227,7 @@ QmvVector LoadXdvFile(const std::filesystem::path& path) {
 }
 
 QmvVector LoadQmvFile(const std::filesystem::path& path) {
-    const std::vector<std::byte> data = ReadWholeFile(path);
+    const FileContents data = MapFile(path);
     BinaryReader in(data, path.string());
     QmvVector set;
     ReadQmv(in, set);

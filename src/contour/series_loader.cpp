@@ -20,7 +20,7 @@ ContourFileLoad AppendContourFile(QmvVector& set, const std::string& path, Messa
     const std::string type = FileTypeOf(path);
     QmvVector read;
     try {
-        const std::vector<std::byte> data = ReadWholeFile(NativePath(path));
+        const FileContents data = MapFile(NativePath(path));
         BinaryReader in(data, path);
         if (type == "qmv") {
             ReadQmv(in, read);
