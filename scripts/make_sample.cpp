@@ -64,8 +64,7 @@ CContourObject Nucleus() {
     for (int s = first; s <= last; ++s) {
         const double z = (s - (first + last) / 2.0) / ((last - first) / 2.0 + 0.6);
         const double scale = std::sqrt(1 - z * z);
-        nucleus.SliceAt(s).sections[0].points =
-            Ellipse(310, 90, 55 * scale, 40 * scale, 32);
+        nucleus.SliceAt(s).sections[0].points = Ellipse(310, 90, 55 * scale, 40 * scale, 32);
     }
     nucleus.slices[first].sections[0].endFlag = 1;
     nucleus.slices[last].sections[0].endFlag = 2;
@@ -98,8 +97,7 @@ int main(int argc, char** argv) {
         series.adjustmentPath = "sample.adj";
         // Slices 4 and 9 were cut slightly out of line and were aligned by hand.
         series.adjustments[4] = BuildSliceTransform(0, 240, -160, kImageWidth, kImageHeight);
-        series.adjustments[9] =
-            BuildSliceTransform(0.03, -120, 80, kImageWidth, kImageHeight);
+        series.adjustments[9] = BuildSliceTransform(0.03, -120, 80, kImageWidth, kImageHeight);
         series.objects = {Vessel(), Nucleus()};
         for (CContourObject& object : series.objects) {
             for (const auto& [slice, adjustment] : series.adjustments) {

@@ -49,6 +49,8 @@ std::string FirstDifference(std::string_view a, std::string_view b) {
            ", first difference at byte " + std::to_string(i);
 }
 
-std::filesystem::path SourceDir() { return TESSALY_SOURCE_DIR; }
+std::filesystem::path SourceDir() {
+    return TESSALY_SOURCE_DIR;
+}
 
 }  // namespace tessaly::testing

@@ -53,9 +53,13 @@ std::vector<std::byte> ReadWholeFile(const std::filesystem::path& path) {
     return data;
 }
 
-FileContents::~FileContents() { Release(); }
+FileContents::~FileContents() {
+    Release();
+}
 
-FileContents::FileContents(FileContents&& other) noexcept { *this = std::move(other); }
+FileContents::FileContents(FileContents&& other) noexcept {
+    *this = std::move(other);
+}
 
 FileContents& FileContents::operator=(FileContents&& other) noexcept {
     if (this != &other) {
@@ -84,8 +88,8 @@ FileContents MapFile(const std::filesystem::path& path) {
     OwnedFd guard(fd);
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        void* map = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE,
-                           fd, 0);
+        void* map =
+            ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (map != MAP_FAILED) {
             contents.data_ = static_cast<const std::byte*>(map);
             contents.size_ = static_cast<size_t>(info.st_size);

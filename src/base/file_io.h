@@ -14,7 +14,7 @@ std::vector<std::byte> ReadWholeFile(const std::filesystem::path& path);
 
 // A file's bytes, mapped into memory when the file allows it (no copy), read otherwise.
 class FileContents {
-public:
+  public:
     FileContents() = default;
     ~FileContents();
     FileContents(FileContents&& other) noexcept;
@@ -26,7 +26,7 @@ public:
     operator std::span<const std::byte>() const { return Bytes(); }
     size_t Size() const { return size_; }
 
-private:
+  private:
     friend FileContents MapFile(const std::filesystem::path& path);
     void Release();
     const std::byte* data_ = nullptr;

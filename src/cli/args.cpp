@@ -12,7 +12,8 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& spec) 
             std::string name = arg;
             std::string value;
             bool hasValue = false;
-            if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            if (const size_t eq = arg.find('=');
+                arg.rfind("--", 0) == 0 && eq != std::string::npos) {
                 name = arg.substr(0, eq);
                 value = arg.substr(eq + 1);
                 hasValue = true;

@@ -10,7 +10,7 @@ namespace tessaly::cli {
 
 // A command line that does not fit the command's usage.
 class UsageError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

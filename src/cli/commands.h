@@ -14,12 +14,12 @@ namespace tessaly::cli {
 // The non-interactive face of the program's messages: what the application shows in a message
 // box or writes to its console goes to standard error.
 class StreamMessages : public MessageSink {
-public:
+  public:
     explicit StreamMessages(std::ostream& err) : err_(err) {}
     void Tell(std::string_view text) override { err_ << text << '\n'; }
     void Diagnostic(std::string_view line) override { err_ << line << '\n'; }
 
-private:
+  private:
     std::ostream& err_;
 };
 

@@ -101,8 +101,8 @@ void DescribeFile(const std::string& path, InfoWriter& info) {
 int InfoCommand(const std::vector<std::string>& args, CommandContext& context) {
     const ParsedArgs parsed = ParseArgs(args, {{}, {"--json"}});
     if (parsed.positional.empty()) throw UsageError("no files given");
-    auto info = parsed.Has("--json") ? MakeJsonInfoWriter(context.out)
-                                     : MakeTextInfoWriter(context.out);
+    auto info =
+        parsed.Has("--json") ? MakeJsonInfoWriter(context.out) : MakeTextInfoWriter(context.out);
     int status = kSuccess;
     for (const std::string& path : parsed.positional) {
         try {

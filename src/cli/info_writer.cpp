@@ -7,7 +7,7 @@ namespace tessaly::cli {
 namespace {
 
 class TextInfoWriter : public InfoWriter {
-public:
+  public:
     explicit TextInfoWriter(std::ostream& out) : out_(out) {}
 
     void BeginFile(std::string_view path, std::string_view kind) override {
@@ -44,7 +44,7 @@ public:
     void EndList() override {}
     void Finish() override {}
 
-private:
+  private:
     std::ostream& Indent() { return out_ << std::string(2 * depth_, ' '); }
     std::ostream& out_;
     int depth_ = 1;
@@ -52,7 +52,7 @@ private:
 };
 
 class JsonInfoWriter : public InfoWriter {
-public:
+  public:
     explicit JsonInfoWriter(std::ostream& out) : out_(out) { json_.BeginArray(); }
 
     void BeginFile(std::string_view path, std::string_view kind) override {
@@ -84,7 +84,7 @@ public:
         out_ << json_.Text() << '\n';
     }
 
-private:
+  private:
     std::ostream& out_;
     JsonWriter json_;
 };

@@ -10,7 +10,7 @@ namespace tessaly::cli {
 
 // Writes the summaries of `info` either as indented text or as JSON, from the same calls.
 class InfoWriter {
-public:
+  public:
     virtual ~InfoWriter() = default;
     virtual void BeginFile(std::string_view path, std::string_view kind) = 0;
     virtual void EndFile() = 0;

@@ -76,6 +76,8 @@ void JsonWriter::Field(std::string_view key, bool flag) {
     text_ += flag ? "true" : "false";
 }
 
-void JsonWriter::Value(double number) { Field({}, number); }
+void JsonWriter::Value(double number) {
+    Field({}, number);
+}
 
 }  // namespace tessaly::cli

@@ -7,7 +7,7 @@ namespace tessaly::cli {
 
 // Just enough JSON for `info --json`: objects and arrays written in order, commas handled.
 class JsonWriter {
-public:
+  public:
     void BeginObject(std::string_view key = {});
     void EndObject();
     void BeginArray(std::string_view key = {});
@@ -22,7 +22,7 @@ public:
 
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     void Key(std::string_view key);
     void Quote(std::string_view text);
     std::string text_;

@@ -58,7 +58,8 @@ QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
         const ContourFileLoad load = AppendContourFile(set, path, context.messages);
         if (load.outcome == ContourFileLoad::Outcome::kSkipped) continue;
         if (!load.Loaded()) throw FileError(load.error);
-        if (type == "qmv") ConvertOlderObjects(set, load.firstNewObject, load.newObjects, *imageSize);
+        if (type == "qmv")
+            ConvertOlderObjects(set, load.firstNewObject, load.newObjects, *imageSize);
         if (load.hasModelPart) {
             context.messages.Diagnostic(path +
                                         ": the model part after the contours is not read here");

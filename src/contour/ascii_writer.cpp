@@ -14,7 +14,9 @@ void AppendInt(std::string& out, int64_t value) {
     out.append(buffer, result.ptr);
 }
 
-void EndLine(std::string& out) { out += kLineEnd; }
+void EndLine(std::string& out) {
+    out += kLineEnd;
+}
 
 }  // namespace
 

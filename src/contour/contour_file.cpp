@@ -156,8 +156,8 @@ void ReadQmv(BinaryReader& in, QmvVector& set) {
     if (sliceCount > 0 && set.sliceStep < 1) {
         in.Fail("slice step " + std::to_string(set.sliceStep) + " is not positive");
     }
-    const int64_t size = int64_t{set.sliceStep} * static_cast<int64_t>(sliceCount) +
-                         set.firstImageNumber;
+    const int64_t size =
+        int64_t{set.sliceStep} * static_cast<int64_t>(sliceCount) + set.firstImageNumber;
     if (size > kMaxSliceIndex + 1) {
         in.Fail("slice numbers up to " + std::to_string(size) +
                 " are more than this program handles");

@@ -11,13 +11,13 @@ namespace tessaly {
 struct ContourFileLoad {
     enum class Outcome { kLoaded, kSkipped, kFailed };
     Outcome outcome = Outcome::kFailed;
-    std::string error;       // why a file failed
+    std::string error;  // why a file failed
     bool Loaded() const { return outcome == Outcome::kLoaded; }
     int firstNewObject = 0;  // index of the first object the file added
     int newObjects = 0;
     int16_t fileVersion = 0;
-    bool hasModelPart = false;  // an older ".xdv" file that continues with a model part
-    size_t modelPartOffset = 0; // where that model part starts in the file
+    bool hasModelPart = false;   // an older ".xdv" file that continues with a model part
+    size_t modelPartOffset = 0;  // where that model part starts in the file
 };
 
 // Brings the objects of one contour file (".xdv" or ".qmv") into the set, as resuming a series

@@ -47,8 +47,8 @@ TEST(CliTest, UsageErrorsExitWithTwo) {
 }
 
 TEST(CliTest, InfoSummarisesTheSample) {
-    const CliResult result =
-        RunCli({"info", SamplePath("vessel.xdv"), SamplePath("nucleus.xdv"), SamplePath("sample.adj")});
+    const CliResult result = RunCli(
+        {"info", SamplePath("vessel.xdv"), SamplePath("nucleus.xdv"), SamplePath("sample.adj")});
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* expected :
          {"contour file", "slice spacing: 0.05", "pixel size: 0.01", "image base name: section",
@@ -77,7 +77,8 @@ TEST(CliTest, InfoRefusesMalformedFilesWithTheirNames) {
         {"truncated.xdv", good.substr(0, good.size() / 2)},
         {"no-nul.xdv", std::string("\x4d\x00\x01\x00\x00\x00", 6) + std::string(2100, 'p')},
         {"sections.xdv", tooManySections.TakeBytes()},
-        {"count.xdv", good.substr(0, good.find("vessel") - 16) + std::string("\xff\xff\xff\x7f", 4)},
+        {"count.xdv",
+         good.substr(0, good.find("vessel") - 16) + std::string("\xff\xff\xff\x7f", 4)},
         {"short.adj", std::string("\x55\x00\x01\x00\x00", 5)},
         {"empty.qmv", ""},
         {"picture.png", "not a file type"},
@@ -126,12 +127,12 @@ TEST(CliTest, ConvertOlderFileNeedsAndUsesTheImageSize) {
     w.WriteInt16(3);
     uint8_t name[256] = {6, 'c', '1', '.', 'b', 'm', 'p'};
     w.WriteBytes(name, sizeof name);
-    w.WriteInt16(1);          // step
-    w.WriteInt16(0x400);      // red
-    w.WriteFloat32(2.0f);     // spacing
-    w.WriteFloat32(320.0f);   // field width
-    w.WriteFloat32(9.0f);     // pixel size, recomputed
-    w.WriteInt16(1);          // slices: slice 1 only
+    w.WriteInt16(1);         // step
+    w.WriteInt16(0x400);     // red
+    w.WriteFloat32(2.0f);    // spacing
+    w.WriteFloat32(320.0f);  // field width
+    w.WriteFloat32(9.0f);    // pixel size, recomputed
+    w.WriteInt16(1);         // slices: slice 1 only
     w.WriteBytes("        ", 8);
     for (int i = 0; i < 20; ++i) {
         w.WriteByte(0);
@@ -198,7 +199,8 @@ TEST(CliTest, TheProgramItselfReportsExitStatus) {
     const std::string command =
         std::string(TESSALY_CLI_PATH) + " info " + SamplePath("vessel.xdv") + " > /dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
-    const std::string bad = std::string(TESSALY_CLI_PATH) + " info /nonexistent.xdv > /dev/null 2>&1";
+    const std::string bad =
+        std::string(TESSALY_CLI_PATH) + " info /nonexistent.xdv > /dev/null 2>&1";
     EXPECT_EQ(WEXITSTATUS(std::system(bad.c_str())), 1);
 }
 

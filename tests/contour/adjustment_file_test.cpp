@@ -85,7 +85,7 @@ TEST(AdjustmentFileTest, SliceTransformShiftsAndTurnsAboutTheCentre) {
     const SliceAdjustment turn = BuildSliceTransform(std::numbers::pi / 2, 0, 0, 640, 480);
     EXPECT_NEAR(turn.m[2] + turn.m[0] * 320 + turn.m[1] * 240, 320, 1e-3);
     EXPECT_NEAR(turn.m[5] + turn.m[3] * 320 + turn.m[4] * 240, 240, 1e-3);
-    EXPECT_NEAR(turn.m[1], 1, 1e-6);   // (x, y) -> (y, -x) about the centre
+    EXPECT_NEAR(turn.m[1], 1, 1e-6);  // (x, y) -> (y, -x) about the centre
     EXPECT_NEAR(turn.m[3], -1, 1e-6);
 }
 

@@ -49,7 +49,8 @@ TEST(AsciiWriterTest, UnchangedUnderADecimalCommaLocale) {
     set.objects[0].SliceAt(0).adjustment.m[2] = 1.5f;
     const std::string before = FormatAsciiContours(set);
 
-    const std::locale oldGlobal = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    const std::locale oldGlobal =
+        std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
     const std::string oldC = std::setlocale(LC_ALL, nullptr);
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
         if (std::setlocale(LC_ALL, name) != nullptr) break;

@@ -179,8 +179,8 @@ TEST(ContourFileTest, UnterminatedSeriesFolderIsRefused) {
 }
 
 // An older ".qmv" file, field by field.
-std::string HandMadeQmv(const std::string& imageName, int16_t step, int16_t colour,
-                        int16_t slices, int16_t pointCount) {
+std::string HandMadeQmv(const std::string& imageName, int16_t step, int16_t colour, int16_t slices,
+                        int16_t pointCount) {
     BinaryWriter w;
     w.WriteInt16(42);
     uint8_t name[256] = {};

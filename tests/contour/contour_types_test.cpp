@@ -35,11 +35,11 @@ TEST(ContourSectionTest, PerimeterAndAreaOfSmallOutlines) {
         int64_t absDoubledArea;
     };
     const Case cases[] = {
-        {{{5, 5}}, 0.0, 0},                                     // one point
-        {{{0, 0}, {3, 4}}, 10.0, 0},                            // two points: there and back
-        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 40.0, 200},      // square
-        {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 40.0, 200},      // the other way round
-        {{{0, 0}, {4, 0}, {0, 3}}, 12.0, 12},                   // 3-4-5 triangle
+        {{{5, 5}}, 0.0, 0},                                 // one point
+        {{{0, 0}, {3, 4}}, 10.0, 0},                        // two points: there and back
+        {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 40.0, 200},  // square
+        {{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 40.0, 200},  // the other way round
+        {{{0, 0}, {4, 0}, {0, 3}}, 12.0, 12},               // 3-4-5 triangle
     };
     for (const Case& c : cases) {
         const CContourSection section = Section(c.points);

@@ -54,7 +54,7 @@ TEST(QmvVectorTest, AdjustmentLookupCreatesOnlyWhenAskedTo) {
 }
 
 class VertexListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         set.imageHeight = 100;
         set.imageWidth = 200;

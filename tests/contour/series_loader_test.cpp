@@ -9,7 +9,7 @@ namespace tessaly {
 namespace {
 
 class SeriesLoaderTest : public ::testing::Test {
-protected:
+  protected:
     // Writes one ".xdv" file holding objects with the given names.
     std::string WriteSeries(const std::string& fileName, std::vector<std::string> names,
                             int16_t step = 1) {
