@@ -20,6 +20,9 @@ constexpr Command kCommands[] = {
      "ascii [--image-size WxH] -o OUT.txt CONTOUR...   the contour set as plain text"},
     {"convert", ConvertCommand,
      "convert [--image-size WxH] IN (-o OUT.xdv | --out-dir DIR)   to the current format"},
+    {"volume", VolumeCommand,
+     "volume [--table] [--image-size WxH] [--out-dir DIR] CONTOUR...   <name>_vol.txt per "
+     "object"},
 };
 
 void PrintUsage(std::ostream& err) {

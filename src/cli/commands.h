@@ -34,6 +34,7 @@ using CommandFunction = int (*)(const std::vector<std::string>& args, CommandCon
 
 int InfoCommand(const std::vector<std::string>& args, CommandContext& context);
 int AsciiCommand(const std::vector<std::string>& args, CommandContext& context);
+int VolumeCommand(const std::vector<std::string>& args, CommandContext& context);
 int ConvertCommand(const std::vector<std::string>& args, CommandContext& context);
 
 }  // namespace tessaly::cli

@@ -206,3 +206,36 @@ TEST(CliTest, TheProgramItselfReportsExitStatus) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(CliVolumeTest, ReportsTheMeasuresOfKnownOutlines) {
+    testing::TempDir dir;
+    QmvVector set;
+    set.sliceSpacing = 2.0f;
+    set.sliceStep = 1;
+    set.imageFieldWidth = 50.0f;  // 100 pixels wide: pixel size 0.5
+    set.objects.resize(1);
+    set.objects[0].name = "box";
+    for (int s : {1, 2}) {
+        set.objects[0].SliceAt(s).sections[0].points = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    }
+    set.objects[0].slices[1].sections[0].endFlag = 1;
+    set.objects[0].slices[2].sections[0].endFlag = 2;
+    SaveXdv(dir / "box.xdv", set, {0});
+    const CliResult result = RunCli({"volume", "--table", "--image-size", "100x80",
+                                     (dir / "box.xdv").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // Squares of 10 x 10 units: perimeter 40, area 100; each a prism 2 high; both ends capped.
+    EXPECT_EQ(testing::ReadFileText(dir / "box_vol.txt"),
+              "Slice\tsection\tperimeter\tarea\r\n1\t1\t40\t100\r\n2\t1\t40\t100\r\n"
+              "Volume = \t400\tSurface Area = \t360\r\n\r\n");
+    const CliResult unwritable = RunCli(
+        {"volume", "--out-dir", (dir / "absent").string(), (dir / "box.xdv").string()});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("no save done"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessaly
