@@ -220,11 +220,13 @@ TEST(GreedyBandTest, TinyAndEmptyOutlines) {
     const VertexRange point = AddCircle(mesh.vertices, 1, 0, 0, 0, 1);
     const VertexRange otherPoint = AddCircle(mesh.vertices, 1, 5, 5, 0, 0);
     const VertexRange circle = AddCircle(mesh.vertices, 6, 0, 0, 10, 0);
+    const VertexRange sameLevel = AddCircle(mesh.vertices, 5, 1, 1, 8, 0);
     const Case nothing[] = {
         {"two single points", point, otherPoint},
         {"empty above", {}, circle},
         {"empty below", circle, VertexRange{-1, 0}},
         {"beyond the vertex list", {30, 40}, circle},
+        {"both on one level: the flat patches collapse", sameLevel, circle},
     };
     for (const Case& c : nothing) {
         SCOPED_TRACE(c.what);
