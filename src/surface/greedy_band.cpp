@@ -1,6 +1,7 @@
 #include "surface/greedy_band.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
