@@ -70,23 +70,21 @@ void MaskedRow(const uint8_t* src, uint8_t* dst, int width, int bitCount, const 
 
 }  // namespace
 
-std::unique_ptr<uint8_t[]> ConvertTo24Bit(const BitmapInfoHeader& header, const ColorMasks& masks,
-                                          std::span<const RgbQuad> colorTable,
-                                          std::span<const uint8_t> bits,
-                                          std::string_view fileName) {
+PixelBuffer ConvertTo24Bit(const BitmapInfoHeader& header, const ColorMasks& masks,
+                           std::span<const RgbQuad> colorTable, std::span<const uint8_t> bits,
+                           std::string_view fileName) {
     const int width = header.width;
     const bool topDown = header.height < 0;
     const int height = topDown ? -header.height : header.height;
-    const size_t outStride = Stride24(width);
-    auto out = std::make_unique_for_overwrite<uint8_t[]>(outStride * height);
-    const size_t pad = outStride - 3 * static_cast<size_t>(width);
-    const auto lookup = Lookup(colorTable);
-
     const bool rle = header.compression == kBmpRle8 || header.compression == kBmpRle4;
     std::vector<uint8_t> indices;
     if (rle) {
         indices = DecodeRle(bits, width, height, header.compression == kBmpRle4, fileName);
     }
+    const size_t outStride = Stride24(width);
+    auto out = AllocatePixels(outStride * height);
+    const size_t pad = outStride - 3 * static_cast<size_t>(width);
+    const auto lookup = Lookup(colorTable);
     const size_t srcStride = rle ? width : BmpStride(width, header.bitCount);
     const int srcBits = rle ? 8 : header.bitCount;
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "digitize/bmp_format.h"
+#include "digitize/pixel_buffer.h"
 
 namespace tessaly {
 
@@ -14,8 +15,8 @@ namespace tessaly {
 // blue, green, red, rows bottom-up, each padded with zeros to a multiple of 4 bytes. `bits`
 // must hold what the header describes (the reader checks that). Throws FileError naming the file
 // when run-length code is corrupt.
-std::unique_ptr<uint8_t[]> ConvertTo24Bit(const BitmapInfoHeader& header, const ColorMasks& masks,
-                                          std::span<const RgbQuad> colorTable,
-                                          std::span<const uint8_t> bits, std::string_view fileName);
+PixelBuffer ConvertTo24Bit(const BitmapInfoHeader& header, const ColorMasks& masks,
+                           std::span<const RgbQuad> colorTable, std::span<const uint8_t> bits,
+                           std::string_view fileName);
 
 }  // namespace tessaly

@@ -207,7 +207,7 @@ BmpContents ReadFromSizedStream(std::istream& in, uint64_t size, std::string_vie
         }
     }
     bmp.imageSize = static_cast<uint32_t>(imageSize);
-    bmp.bits = std::make_unique_for_overwrite<uint8_t[]>(imageSize);
+    bmp.bits = AllocatePixels(imageSize);
     src.Read(bmp.bits.get(), imageSize, "pixel data");
     return bmp;
 }

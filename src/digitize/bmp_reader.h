@@ -9,6 +9,7 @@
 
 #include "base/errors.h"
 #include "digitize/bmp_format.h"
+#include "digitize/pixel_buffer.h"
 
 namespace tessaly {
 
@@ -19,7 +20,7 @@ struct BmpContents {
     BitmapInfoHeader header;
     ColorMasks masks{};  // those in force: from the file for bit fields, else the fixed ones
     std::vector<RgbQuad> colorTable;
-    std::unique_ptr<uint8_t[]> bits;
+    PixelBuffer bits;
     uint32_t imageSize = 0;
 };
 

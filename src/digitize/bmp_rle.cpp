@@ -14,8 +14,20 @@ class RleDecoder {
                std::string_view fileName)
         : code_(code), width_(width), height_(height), fourBit_(fourBit), fileName_(fileName) {}
 
+    // Walks the code once to check it, so that corrupt code is refused before the picture's
+    // memory is taken, then again to fill in the indices.
     std::vector<uint8_t> Decode() {
+        Walk();
         out_.assign(static_cast<size_t>(width_) * height_, 0);
+        pos_ = 0;
+        x_ = 0;
+        y_ = 0;
+        Walk();
+        return std::move(out_);
+    }
+
+  private:
+    void Walk() {
         for (;;) {
             if (pos_ >= code_.size()) {
                 // Without an end marker the code is complete only once it has filled the rows.
@@ -39,10 +51,8 @@ class RleDecoder {
                 Literal(value);
             }
         }
-        return std::move(out_);
     }
 
-  private:
     [[noreturn]] void Fail(const std::string& problem) const {
         throw FileError(std::string(fileName_) + ": " + problem);
     }
@@ -55,12 +65,15 @@ class RleDecoder {
             Fail("a run of " + std::to_string(count) + " pixels runs past the end of row " +
                  std::to_string(y_));
         }
-        uint8_t* target = out_.data() + static_cast<size_t>(y_) * width_ + x_;
+        // Nothing is written during the checking walk.
+        uint8_t* target =
+            out_.empty() ? nullptr : out_.data() + static_cast<size_t>(y_) * width_ + x_;
         x_ += count;
         return target;
     }
     void Run(int count, uint8_t value) {
         uint8_t* target = Place(count);
+        if (target == nullptr) return;
         if (!fourBit_) {
             std::fill_n(target, count, value);
             return;
@@ -81,7 +94,7 @@ class RleDecoder {
         Need(bytes);
         uint8_t* target = Place(count);
         const uint8_t* source = code_.data() + pos_;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; target != nullptr && i < count; ++i) {
             target[i] = fourBit_ ? (i & 1 ? source[i / 2] & 0x0F : source[i / 2] >> 4) : source[i];
         }
         // Literal runs are padded to a 16-bit boundary.

@@ -192,7 +192,7 @@ bool CDib::Draw(DibDevice& dc, int x, int y, int width, int height) {
     if (!header_ || !bits_) return false;
     if (!palette_.empty()) dc.SelectPalette(palette_, true);
     const BitmapInfoHeader& h = *header_;
-    std::unique_ptr<uint8_t[]> converted;
+    PixelBuffer converted;
     const uint8_t* bits = bits_.get();
     if (!IsUniform24()) {
         try {
@@ -211,7 +211,7 @@ bool CDib::Draw(DibDevice& dc, int x, int y, int width, int height) {
 std::optional<DeviceBitmap> CDib::CreateBitmap() const {
     if (!header_ || imageSize_ == 0) return std::nullopt;
     const BitmapInfoHeader& h = *header_;
-    std::unique_ptr<uint8_t[]> converted;
+    PixelBuffer converted;
     const uint8_t* bits = bits_.get();
     if (!IsUniform24()) {
         try {
@@ -258,7 +258,7 @@ bool CDib::Compress(bool compress) {
     h.compression = fourBit ? kBmpRle4 : kBmpRle8;
     h.sizeImage = static_cast<uint32_t>(code.size());
     h.height = Rows(h);
-    auto bits = std::make_unique_for_overwrite<uint8_t[]>(code.size());
+    auto bits = AllocatePixels(code.size());
     std::memcpy(bits.get(), code.data(), code.size());
     Replace(h, std::move(bits));
     return true;
@@ -267,7 +267,7 @@ bool CDib::Compress(bool compress) {
 bool CDib::ExpandTo24Bit() {
     if (!header_) return false;
     if (IsUniform24()) return true;
-    std::unique_ptr<uint8_t[]> bits;
+    PixelBuffer bits;
     try {
         bits = ConvertTo24Bit(*header_, masks_, colorTable_, {bits_.get(), imageSize_}, fileName_);
     } catch (const FileError& e) {
@@ -293,7 +293,7 @@ bool CDib::ExpandTo24Bit() {
     return true;
 }
 
-void CDib::Replace(const BitmapInfoHeader& header, std::unique_ptr<uint8_t[]> bits) {
+void CDib::Replace(const BitmapInfoHeader& header, PixelBuffer bits) {
     header_ = header;
     bits_ = std::move(bits);
     imageSize_ = 0;
@@ -312,7 +312,7 @@ void CDib::Empty() {
     palette_.clear();
 }
 
-void CDib::AttachHeader24(int width, int height, std::unique_ptr<uint8_t[]> bits) {
+void CDib::AttachHeader24(int width, int height, PixelBuffer bits) {
     Empty();
     BitmapInfoHeader h;
     h.width = width;

@@ -13,6 +13,7 @@
 #include "base/message_sink.h"
 #include "digitize/bmp_format.h"
 #include "digitize/dib_device.h"
+#include "digitize/pixel_buffer.h"
 
 namespace tessaly {
 
@@ -74,7 +75,7 @@ class CDib {
     // Frees everything and clears every field.
     virtual void Empty();
     // Takes a 24-bit picture (rows bottom-up, padded to 4 bytes) with a fresh 40-byte header.
-    void AttachHeader24(int width, int height, std::unique_ptr<uint8_t[]> bits);
+    void AttachHeader24(int width, int height, PixelBuffer bits);
 
     // True when the picture is in the uniform form: 24 bits, uncompressed, rows bottom-up, no
     // colour table.
@@ -103,12 +104,12 @@ class CDib {
 
   private:
     std::string EncodeBmp() const;
-    void Replace(const BitmapInfoHeader& header, std::unique_ptr<uint8_t[]> bits);
+    void Replace(const BitmapInfoHeader& header, PixelBuffer bits);
 
     std::optional<BitmapInfoHeader> header_;
     ColorMasks masks_{};
     std::vector<RgbQuad> colorTable_;
-    std::unique_ptr<uint8_t[]> bits_;
+    PixelBuffer bits_;
     uint32_t imageSize_ = 0;
     int colorTableEntries_ = 0;
     std::vector<PaletteEntry> palette_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <string>
+#include <vector>
 
 // clang-format off
 #include <jpeglib.h>
@@ -92,6 +93,7 @@ struct Decoder {
     jpeg_decompress_struct cinfo{};  // zeroed, so destroying it is safe at any stage
     ErrorManager err{};
     ProgressMonitor progress{};
+    std::vector<unsigned char> data;  // the whole file
     DecodedPicture picture;
 
     Decoder() = default;
@@ -114,8 +116,24 @@ void PixelLimitMessage(Decoder& d, uint64_t maxPixels) {
     }
 }
 
+std::vector<unsigned char> ReadRest(std::FILE* file, std::string_view fileName) {
+    std::vector<unsigned char> data;
+    const long start = std::ftell(file);
+    if (start >= 0 && std::fseek(file, 0, SEEK_END) == 0) {
+        const long end = std::ftell(file);
+        if (end > start) data.reserve(static_cast<size_t>(end - start));
+        std::fseek(file, start, SEEK_SET);
+    }
+    unsigned char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.insert(data.end(), chunk, chunk + n);
+    if (std::ferror(file)) throw FileError(std::string(fileName) + ": cannot read the file");
+    return data;
+}
+
 // False when the decoding failed, with the reason in d.err.message.
-bool Run(Decoder& d, std::FILE* file, const JpegLimits& limits) {
+bool Run(Decoder& d, const JpegLimits& limits) {
     d.cinfo.err = jpeg_std_error(&d.err.pub);
     d.err.pub.error_exit = OnFatalError;
     d.err.pub.emit_message = OnMessage;
@@ -126,7 +144,9 @@ bool Run(Decoder& d, std::FILE* file, const JpegLimits& limits) {
     d.progress.pub.progress_monitor = OnProgress;
     d.progress.maxScans = limits.maxScans;
     d.cinfo.progress = &d.progress.pub;
-    jpeg_stdio_src(&d.cinfo, file);
+    // From memory rather than through stdio: with the whole file in the buffer the decoder
+    // always takes its fast Huffman path, which needs some kilobytes of data ahead.
+    jpeg_mem_src(&d.cinfo, d.data.data(), static_cast<unsigned long>(d.data.size()));
     jpeg_read_header(&d.cinfo, TRUE);
     if (uint64_t{d.cinfo.image_width} * d.cinfo.image_height > limits.maxPixels) {
         PixelLimitMessage(d, limits.maxPixels);
@@ -144,7 +164,7 @@ bool Run(Decoder& d, std::FILE* file, const JpegLimits& limits) {
     p.width = static_cast<int>(d.cinfo.output_width);
     p.height = static_cast<int>(d.cinfo.output_height);
     p.stride = Stride24(p.width);
-    p.bits = std::make_unique_for_overwrite<uint8_t[]>(p.stride * p.height);
+    p.bits = AllocatePixels(p.stride * p.height);
     const size_t used = 3 * static_cast<size_t>(p.width);
     if (used < p.stride) {
         for (int row = 0; row < p.height; ++row) {
@@ -170,7 +190,8 @@ bool Run(Decoder& d, std::FILE* file, const JpegLimits& limits) {
 
 DecodedPicture DecodeJpeg(std::FILE* file, std::string_view fileName, const JpegLimits& limits) {
     Decoder d;
-    if (!Run(d, file, limits)) throw FileError(std::string(fileName) + ": " + d.err.message);
+    d.data = ReadRest(file, fileName);
+    if (!Run(d, limits)) throw FileError(std::string(fileName) + ": " + d.err.message);
     return std::move(d.picture);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "digitize/bmp_format.h"
+#include "digitize/pixel_buffer.h"
 
 namespace tessaly {
 
@@ -26,7 +27,7 @@ struct DecodedPicture {
     int width = 0;
     int height = 0;
     size_t stride = 0;
-    std::unique_ptr<uint8_t[]> bits;
+    PixelBuffer bits;
 };
 
 // Decodes a colour or greyscale JPEG from an open file, each scanline straight into its final

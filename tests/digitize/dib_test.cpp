@@ -53,6 +53,12 @@ BmpSpec Indexed4Spec() {
     return s;
 }
 
+PixelBuffer Zeroed(size_t bytes) {
+    PixelBuffer bits = AllocatePixels(bytes);
+    std::memset(bits.get(), 0, bytes);
+    return bits;
+}
+
 CDib Read(const std::string& bytes) {
     CDib dib;
     std::istringstream in(bytes);
@@ -193,7 +199,7 @@ TEST(DibTest, PaletteComesFromTheColourTable) {
     EXPECT_FALSE(device.background);
 
     CDib plain;
-    plain.AttachHeader24(1, 1, std::make_unique<uint8_t[]>(4));
+    plain.AttachHeader24(1, 1, Zeroed(4));
     EXPECT_FALSE(plain.MakePalette());
     EXPECT_EQ(plain.UsePalette(device, true), 0);
 }
@@ -216,7 +222,7 @@ TEST(DibTest, DrawStretchesTheWholePictureInTheUniformForm) {
 
     // A 24-bit picture is handed over as it is held.
     CDib plain;
-    plain.AttachHeader24(5, 3, std::make_unique<uint8_t[]>(48));
+    plain.AttachHeader24(5, 3, Zeroed(48));
     ASSERT_TRUE(plain.Draw(device, 0, 0, 5, 3));
     EXPECT_EQ(device.picture.bits, plain.Bits());
     EXPECT_EQ(device.picture.height, 3);
@@ -225,7 +231,7 @@ TEST(DibTest, DrawStretchesTheWholePictureInTheUniformForm) {
 TEST(DibTest, DeviceBitmapIsTopDownScreenWords) {
     CDib empty;
     EXPECT_FALSE(empty.CreateBitmap().has_value());
-    auto bits = std::make_unique<uint8_t[]>(16);
+    auto bits = Zeroed(16);
     const uint8_t rows[16] = {1, 2, 3, 4,  5,  6,  0, 0,  // bottom row
                               7, 8, 9, 10, 11, 12, 0, 0};
     std::memcpy(bits.get(), rows, 16);
@@ -240,7 +246,7 @@ TEST(DibTest, DeviceBitmapIsTopDownScreenWords) {
 TEST(DibTest, AttachedPictureHasAFresh24BitHeader) {
     CDib dib;
     EXPECT_EQ(dib.GetDimensions(), (DibSize{0, 0}));
-    dib.AttachHeader24(3, 2, std::make_unique<uint8_t[]>(24));
+    dib.AttachHeader24(3, 2, Zeroed(24));
     BitmapInfoHeader expected;
     expected.width = 3;
     expected.height = 2;
@@ -261,7 +267,7 @@ TEST(DibTest, FailedWriteSaysSoAndKeepsTheEarlierFile) {
     CDib none(&messages);
     EXPECT_FALSE(none.WriteBmp(target));
     CDib dib(&messages);
-    dib.AttachHeader24(1, 1, std::make_unique<uint8_t[]>(4));
+    dib.AttachHeader24(1, 1, Zeroed(4));
     EXPECT_FALSE(dib.WriteBmp(folder.Path() / "missing" / "out.bmp"));
     EXPECT_EQ(messages.told, (std::vector<std::string>{"write error", "write error"}));
     EXPECT_NE(dib.LastError().find("missing/out.bmp"), std::string::npos);

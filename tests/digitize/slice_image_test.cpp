@@ -129,18 +129,19 @@ TEST(SliceImageTest, FailedBmpLoadEmptiesTheImage) {
     EXPECT_EQ(messages.told.size(), 1u);  // a missing file shows nothing
     EXPECT_NE(image.LastError().find("missing.bmp"), std::string::npos);
 
-    // A corrupt run-length code is only found while expanding, and also empties the image.
+    // Run-length code is checked while expanding, before the 100-megapixel picture it claims
+    // is given any memory.
     BmpSpec rle;
-    rle.width = 2;
-    rle.height = 1;
+    rle.width = 10000;
+    rle.height = 10000;
     rle.bitCount = 8;
     rle.compression = kBmpRle8;
     rle.colorTable.resize(2);
-    rle.pixels = {3, 1, 0, 1};
+    rle.pixels = {3, 1, 0, 0};
     ASSERT_TRUE(image.LoadBmp(good));
     EXPECT_FALSE(image.LoadBmp(folder.Write("rle.bmp", BuildBmp(rle))));
     EXPECT_TRUE(image.IsEmpty());
-    EXPECT_NE(image.LastError().find("a run of 3 pixels"), std::string::npos);
+    EXPECT_NE(image.LastError().find("ends before the picture is complete"), std::string::npos);
 }
 
 TEST(SliceImageTest, LoaderFollowsTheExactLowerCasedExtension) {
