@@ -152,6 +152,41 @@ std::vector<RgbQuad> ReadColorTable(BitmapInfoHeader& h, uint32_t bitOffset, Che
     return table;
 }
 
+void CheckBitOffset(const BitmapInfoHeader& h, uint32_t bitOffset, const CheckedSource& src) {
+    if (bitOffset > src.Size() && ColorTableEntriesFor(h) > src.Left() / 4) {
+        src.Fail("the colour table of " + std::to_string(ColorTableEntriesFor(h)) +
+                 " entries runs past the end of the file");
+    }
+    if (bitOffset > src.Size()) {
+        src.Fail("the pixel data offset " + std::to_string(bitOffset) +
+                 " lies past the end of the file (" + std::to_string(src.Size()) + " bytes)");
+    }
+    if (bitOffset < src.Position()) {
+        src.Fail("the pixel data offset " + std::to_string(bitOffset) +
+                 " lies inside the file's headers");
+    }
+}
+
+// The pixel bits as stored, from the current position.
+void ReadPixels(BmpContents& bmp, CheckedSource& src) {
+    const BitmapInfoHeader& h = bmp.header;
+    uint64_t imageSize;
+    if (h.compression == kBmpRle8 || h.compression == kBmpRle4) {
+        // The decoder refuses code that ends before the picture does.
+        imageSize = h.sizeImage != 0 ? std::min<uint64_t>(h.sizeImage, src.Left()) : src.Left();
+    } else {
+        const uint64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
+        imageSize = BmpStride(h.width, h.bitCount) * rows;
+        if (imageSize > src.Left()) {
+            src.Fail("the pixel data runs past the end of the file (" + std::to_string(imageSize) +
+                     " bytes needed, " + std::to_string(src.Left()) + " left)");
+        }
+    }
+    bmp.imageSize = static_cast<uint32_t>(imageSize);
+    bmp.bits = AllocatePixels(imageSize);
+    src.Read(bmp.bits.get(), imageSize, "pixel data");
+}
+
 BmpContents ReadFromSizedStream(std::istream& in, uint64_t size, std::string_view fileName) {
     CheckedSource src(in, size, fileName);
     uint8_t fileHeader[kBmpFileHeaderSize];
@@ -178,37 +213,10 @@ BmpContents ReadFromSizedStream(std::istream& in, uint64_t size, std::string_vie
     bmp.header = ParseInfoHeader(headerBytes);
     CheckHeader(bmp.header, src);
     bmp.masks = ReadMasks(bmp.header, headerBytes, headerSize, src);
-    if (bitOffset > src.Size() && ColorTableEntriesFor(bmp.header) > src.Left() / 4) {
-        src.Fail("the colour table of " + std::to_string(ColorTableEntriesFor(bmp.header)) +
-                 " entries runs past the end of the file");
-    }
-    if (bitOffset > src.Size()) {
-        src.Fail("the pixel data offset " + std::to_string(bitOffset) +
-                 " lies past the end of the file (" + std::to_string(src.Size()) + " bytes)");
-    }
-    if (bitOffset < src.Position()) {
-        src.Fail("the pixel data offset " + std::to_string(bitOffset) +
-                 " lies inside the file's headers");
-    }
+    CheckBitOffset(bmp.header, bitOffset, src);
     bmp.colorTable = ReadColorTable(bmp.header, bitOffset, src);
     src.SeekTo(bitOffset);
-
-    const BitmapInfoHeader& h = bmp.header;
-    uint64_t imageSize;
-    if (h.compression == kBmpRle8 || h.compression == kBmpRle4) {
-        // The decoder refuses a stream that ends before the picture does.
-        imageSize = h.sizeImage != 0 ? std::min<uint64_t>(h.sizeImage, src.Left()) : src.Left();
-    } else {
-        const uint64_t rows = h.height < 0 ? -static_cast<int64_t>(h.height) : h.height;
-        imageSize = BmpStride(h.width, h.bitCount) * rows;
-        if (imageSize > src.Left()) {
-            src.Fail("the pixel data runs past the end of the file (" + std::to_string(imageSize) +
-                     " bytes needed, " + std::to_string(src.Left()) + " left)");
-        }
-    }
-    bmp.imageSize = static_cast<uint32_t>(imageSize);
-    bmp.bits = AllocatePixels(imageSize);
-    src.Read(bmp.bits.get(), imageSize, "pixel data");
+    ReadPixels(bmp, src);
     return bmp;
 }
 
