@@ -8,7 +8,7 @@
 namespace tessaly {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpFields;
 using testing::BuildBmp;
 using testing::TempFolder;
 
@@ -83,53 +83,53 @@ void Bgr(std::vector<uint8_t>& out, int, bool isA) {
 
 struct Variant {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
 };
 
 std::vector<Variant> Variants() {
     std::vector<Variant> v;
     auto add = [&](const char* name, auto fill) {
-        BmpSpec s;
+        BmpFields s;
         s.width = 5;
         s.height = 3;
         fill(s);
         v.push_back({name, std::move(s)});
     };
-    add("1-bit", [](BmpSpec& s) {
+    add("1-bit", [](BmpFields& s) {
         s.bitCount = 1;
         s.colorTable = {kQuadA, kQuadB};
         s.pixels = Indexed(1, false, 0, 1);
     });
-    add("1-bit top-down", [](BmpSpec& s) {
+    add("1-bit top-down", [](BmpFields& s) {
         s.height = -3;
         s.bitCount = 1;
         s.colorTable = {kQuadB, kQuadA};
         s.pixels = Indexed(1, true, 1, 0);
     });
-    add("4-bit", [](BmpSpec& s) {
+    add("4-bit", [](BmpFields& s) {
         s.bitCount = 4;
         s.colorTable = Table(16, 5, 9);
         s.pixels = Indexed(4, false, 5, 9);
     });
-    add("8-bit", [](BmpSpec& s) {
+    add("8-bit", [](BmpFields& s) {
         s.bitCount = 8;
         s.colorTable = Table(256, 200, 17);
         s.pixels = Indexed(8, false, 200, 17);
     });
-    add("8-bit with colours-used 2", [](BmpSpec& s) {
+    add("8-bit with colours-used 2", [](BmpFields& s) {
         s.bitCount = 8;
         s.clrUsed = 2;
         s.colorTable = {kQuadB, kQuadA};
         s.pixels = Indexed(8, false, 1, 0);
     });
     // The header announces 256 entries, the file holds two before the pixels start.
-    add("8-bit with a short colour table", [](BmpSpec& s) {
+    add("8-bit with a short colour table", [](BmpFields& s) {
         s.bitCount = 8;
         s.colorTable = {kQuadA, kQuadB};
         s.pixels = Indexed(8, false, 0, 1);
     });
     // Bottom row AABBB by a skip over index 0, BAAAB in absolute mode, ABBAB in runs.
-    add("RLE8", [](BmpSpec& s) {
+    add("RLE8", [](BmpFields& s) {
         s.bitCount = 8;
         s.compression = kBmpRle8;
         s.clrUsed = 2;
@@ -138,7 +138,7 @@ std::vector<Variant> Variants() {
                           0, 5, 1, 0, 0, 0, 1, 0, 0, 0,  //
                           1, 0, 2, 1, 1, 0, 1, 1, 0, 1});
     });
-    add("RLE4", [](BmpSpec& s) {
+    add("RLE4", [](BmpFields& s) {
         s.bitCount = 4;
         s.compression = kBmpRle4;
         s.colorTable = Table(16, 0, 7);
@@ -146,32 +146,32 @@ std::vector<Variant> Variants() {
                           0, 5,    0x70, 0x00, 0x70, 0,    0, 0,  //
                           1, 0x00, 2,    0x77, 2,    0x07, 0, 1});
     });
-    add("16-bit 555", [](BmpSpec& s) {
+    add("16-bit 555", [](BmpFields& s) {
         s.bitCount = 16;
         s.pixels = Rows(false, 12, Word16(0x7C00, 0x03FF));
     });
-    add("16-bit 565", [](BmpSpec& s) {
+    add("16-bit 565", [](BmpFields& s) {
         s.bitCount = 16;
         s.compression = kBmpBitFields;
         s.masks = {0xF800, 0x07E0, 0x001F};
         s.pixels = Rows(false, 12, Word16(0xF800, 0x07FF));
     });
-    add("24-bit", [](BmpSpec& s) { s.pixels = Rows(false, 16, Bgr); });
-    add("24-bit top-down", [](BmpSpec& s) {
+    add("24-bit", [](BmpFields& s) { s.pixels = Rows(false, 16, Bgr); });
+    add("24-bit top-down", [](BmpFields& s) {
         s.height = -3;
         s.pixels = Rows(true, 16, Bgr);
     });
-    add("32-bit", [](BmpSpec& s) {
+    add("32-bit", [](BmpFields& s) {
         s.bitCount = 32;
         s.pixels = Rows(false, 20, Word32(0x00FF0000, 0x0000FFFF));
     });
-    add("32-bit masks in another order", [](BmpSpec& s) {
+    add("32-bit masks in another order", [](BmpFields& s) {
         s.bitCount = 32;
         s.compression = kBmpBitFields;
         s.masks = {0x000000FF, 0x0000FF00, 0x00FF0000};
         s.pixels = Rows(false, 20, Word32(0xFF, 0xFFFF00));
     });
-    add("32-bit top-down with a version 5 header", [](BmpSpec& s) {
+    add("32-bit top-down with a version 5 header", [](BmpFields& s) {
         s.headerSize = 124;
         s.height = -3;
         s.bitCount = 32;
@@ -187,7 +187,7 @@ TEST(BmpConvertTest, EveryLayoutLoadsAsTheSame24BitPicture) {
     for (const Variant& variant : Variants()) {
         SCOPED_TRACE(variant.name);
         CSliceImage image;
-        ASSERT_TRUE(image.LoadBmp(folder.Write("v.bmp", BuildBmp(variant.spec))))
+        ASSERT_TRUE(image.LoadBmp(folder.Write("v.bmp", BuildBmp(variant.fields))))
             << image.LastError();
         ASSERT_EQ(image.Width(), 5);
         ASSERT_EQ(image.Height(), 3);
@@ -210,15 +210,15 @@ TEST(BmpConvertTest, EveryLayoutLoadsAsTheSame24BitPicture) {
 TEST(BmpConvertTest, MaskedChannelsAreScaledToTheFullRange) {
     // Mid-range 5- and 6-bit values: 16 of 31 is 132, 32 of 63 is 130, 1 of 31 is 8.
     TempFolder folder;
-    BmpSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.bitCount = 16;
-    spec.compression = kBmpBitFields;
-    spec.masks = {0xF800, 0x07E0, 0x001F};
-    spec.pixels = Bytes({0x01, 0x84, 0, 0});  // red 16, green 32, blue 1
+    BmpFields fields;
+    fields.width = 1;
+    fields.height = 1;
+    fields.bitCount = 16;
+    fields.compression = kBmpBitFields;
+    fields.masks = {0xF800, 0x07E0, 0x001F};
+    fields.pixels = Bytes({0x01, 0x84, 0, 0});  // red 16, green 32, blue 1
     CSliceImage image;
-    ASSERT_TRUE(image.LoadBmp(folder.Write("mid.bmp", BuildBmp(spec)))) << image.LastError();
+    ASSERT_TRUE(image.LoadBmp(folder.Write("mid.bmp", BuildBmp(fields)))) << image.LastError();
     EXPECT_EQ(image.GetPixel(0, 0), (RgbPixel{132, 130, 8}));
 }
 

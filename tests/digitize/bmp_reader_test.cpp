@@ -11,7 +11,7 @@
 namespace tessaly {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpFields;
 using testing::BuildBmp;
 
 // Byte offsets of the fields patched below.
@@ -25,7 +25,7 @@ std::string Patched(std::string bytes, size_t offset, uint32_t value, size_t siz
 }
 
 std::string Plain24() {
-    BmpSpec s;
+    BmpFields s;
     s.width = 5;
     s.height = 3;
     s.pixels.assign(48, 0x40);
@@ -33,7 +33,7 @@ std::string Plain24() {
 }
 
 std::string Indexed8(uint32_t clrUsed) {
-    BmpSpec s;
+    BmpFields s;
     s.width = 5;
     s.height = 3;
     s.bitCount = 8;
@@ -44,7 +44,7 @@ std::string Indexed8(uint32_t clrUsed) {
 }
 
 std::string BitFields16(std::vector<uint32_t> masks) {
-    BmpSpec s;
+    BmpFields s;
     s.width = 5;
     s.height = 3;
     s.bitCount = 16;

@@ -10,7 +10,7 @@
 namespace tessaly {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpFields;
 using testing::BuildBmp;
 using testing::ReadBytes;
 using testing::TempFolder;
@@ -22,8 +22,8 @@ uint32_t Field32(const std::string& bytes, size_t offset) {
 }
 
 // A 5 x 3 picture of 8-bit indices 0..14 over a 256-entry table of distinct colours.
-BmpSpec Indexed8Spec() {
-    BmpSpec s;
+BmpFields Indexed8Fields() {
+    BmpFields s;
     s.width = 5;
     s.height = 3;
     s.bitCount = 8;
@@ -39,8 +39,8 @@ BmpSpec Indexed8Spec() {
 }
 
 // The same indices at 4 bits over a 16-entry table.
-BmpSpec Indexed4Spec() {
-    BmpSpec s = Indexed8Spec();
+BmpFields Indexed4Fields() {
+    BmpFields s = Indexed8Fields();
     s.bitCount = 4;
     s.colorTable.resize(16);
     s.pixels.clear();
@@ -94,11 +94,11 @@ class RecordingDevice : public DibDevice {
 };
 
 TEST(DibTest, Written24BitFileHasOffset54AndFileSizeZero) {
-    BmpSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    for (int i = 0; i < 48; ++i) spec.pixels.push_back(static_cast<uint8_t>(i));
-    CDib dib = Read(BuildBmp(spec));
+    BmpFields fields;
+    fields.width = 5;
+    fields.height = 3;
+    for (int i = 0; i < 48; ++i) fields.pixels.push_back(static_cast<uint8_t>(i));
+    CDib dib = Read(BuildBmp(fields));
     EXPECT_EQ(dib.ImageSize(), 48u);  // image size field 0: rows of 16 bytes for width 5
     TempFolder folder;
     ASSERT_TRUE(dib.WriteBmp(folder.Path() / "out.bmp"));
@@ -108,11 +108,11 @@ TEST(DibTest, Written24BitFileHasOffset54AndFileSizeZero) {
     EXPECT_EQ(Field32(bytes, 2), 0u);
     EXPECT_EQ(Field32(bytes, 10), 54u);
     EXPECT_EQ(Field32(bytes, 14), 40u);
-    EXPECT_EQ(std::memcmp(bytes.data() + 54, spec.pixels.data(), 48), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 54, fields.pixels.data(), 48), 0);
 }
 
 TEST(DibTest, Written8BitFileHasOffset1078AndReadsBackTheSame) {
-    CDib dib = Read(BuildBmp(Indexed8Spec()));
+    CDib dib = Read(BuildBmp(Indexed8Fields()));
     EXPECT_EQ(dib.ColorTableEntries(), 256);
     std::stringstream archive;
     ASSERT_TRUE(dib.Serialize(archive, true, "archive"));
@@ -130,14 +130,14 @@ TEST(DibTest, Written8BitFileHasOffset1078AndReadsBackTheSame) {
 }
 
 TEST(DibTest, BitFieldMasksSurviveWritingAndReading) {
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bitCount = 16;
-    spec.compression = kBmpBitFields;
-    spec.masks = {0xF800, 0x07E0, 0x001F};
-    spec.pixels = {0x00, 0xF8, 0x1F, 0x00};
-    CDib dib = Read(BuildBmp(spec));
+    BmpFields fields;
+    fields.width = 2;
+    fields.height = 1;
+    fields.bitCount = 16;
+    fields.compression = kBmpBitFields;
+    fields.masks = {0xF800, 0x07E0, 0x001F};
+    fields.pixels = {0x00, 0xF8, 0x1F, 0x00};
+    CDib dib = Read(BuildBmp(fields));
     std::stringstream archive;
     ASSERT_TRUE(dib.WriteBmp(archive));
     EXPECT_EQ(Field32(archive.str(), 10), 66u);
@@ -147,14 +147,14 @@ TEST(DibTest, BitFieldMasksSurviveWritingAndReading) {
 }
 
 TEST(DibTest, CompressingAndExpandingKeepThePixels) {
-    for (const BmpSpec& spec : {Indexed8Spec(), Indexed4Spec()}) {
-        SCOPED_TRACE(spec.bitCount);
-        CDib direct = Read(BuildBmp(spec));
+    for (const BmpFields& fields : {Indexed8Fields(), Indexed4Fields()}) {
+        SCOPED_TRACE(fields.bitCount);
+        CDib direct = Read(BuildBmp(fields));
         ASSERT_TRUE(direct.ExpandTo24Bit());
 
-        CDib dib = Read(BuildBmp(spec));
+        CDib dib = Read(BuildBmp(fields));
         ASSERT_TRUE(dib.Compress(true));
-        EXPECT_EQ(dib.Header()->compression, spec.bitCount == 8 ? kBmpRle8 : kBmpRle4);
+        EXPECT_EQ(dib.Header()->compression, fields.bitCount == 8 ? kBmpRle8 : kBmpRle4);
         EXPECT_EQ(dib.Header()->sizeImage, dib.ImageSize());
         EXPECT_FALSE(dib.Palette().empty());
         // The coded picture also survives a file.
@@ -180,18 +180,18 @@ TEST(DibTest, CompressingAndExpandingKeepThePixels) {
 TEST(DibTest, OnlyIndexedPicturesAreRecoded) {
     CDib empty;
     EXPECT_FALSE(empty.Compress(true));
-    BmpSpec spec;
-    spec.width = 1;
-    spec.height = 1;
-    spec.pixels = {1, 2, 3, 0};
-    CDib dib = Read(BuildBmp(spec));
+    BmpFields fields;
+    fields.width = 1;
+    fields.height = 1;
+    fields.pixels = {1, 2, 3, 0};
+    CDib dib = Read(BuildBmp(fields));
     EXPECT_FALSE(dib.Compress(true));
     EXPECT_FALSE(dib.Compress(false));
     EXPECT_EQ(dib.Header()->bitCount, 24);
 }
 
 TEST(DibTest, PaletteComesFromTheColourTable) {
-    CDib dib = Read(BuildBmp(Indexed8Spec()));
+    CDib dib = Read(BuildBmp(Indexed8Fields()));
     ASSERT_EQ(dib.Palette().size(), 256u);
     EXPECT_EQ(dib.Palette()[3], (PaletteEntry{21, 252, 3, 0}));  // RGBQUAD (3, 252, 21)
     RecordingDevice device;
@@ -211,7 +211,7 @@ TEST(DibTest, DrawStretchesTheWholePictureInTheUniformForm) {
     EXPECT_EQ(device.stretches, 0);
 
     // An 8-bit picture: drawn through its palette, as 24-bit rows.
-    CDib dib = Read(BuildBmp(Indexed8Spec()));
+    CDib dib = Read(BuildBmp(Indexed8Fields()));
     ASSERT_TRUE(dib.Draw(device, 2, 3, 12, 7));
     EXPECT_TRUE(device.background);
     EXPECT_EQ(device.selected.size(), 256u);

@@ -12,7 +12,7 @@ namespace {
 
 using testing::EncodeJpeg;
 using testing::GradientRgb;
-using testing::JpegSpec;
+using testing::JpegRecipe;
 using testing::TempFolder;
 
 // Decodes the bytes from a file and returns the error text, or "" when the decoding worked.

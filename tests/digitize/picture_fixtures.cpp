@@ -43,7 +43,7 @@ std::string ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string BuildBmp(const BmpSpec& s) {
+std::string BuildBmp(const BmpFields& s) {
     const bool masksAfterHeader = s.headerSize == 40;
     const uint32_t tableStart =
         14 + s.headerSize + (masksAfterHeader ? 4 * static_cast<uint32_t>(s.masks.size()) : 0);
@@ -81,7 +81,7 @@ std::string BuildBmp(const BmpSpec& s) {
     return bytes;
 }
 
-std::string EncodeJpeg(const JpegSpec& s) {
+std::string EncodeJpeg(const JpegRecipe& s) {
     jpeg_compress_struct c{};
     jpeg_error_mgr err{};
     c.err = jpeg_std_error(&err);

@@ -29,7 +29,7 @@ class TempFolder {
 std::string ReadBytes(const std::filesystem::path& path);
 
 // The fields of a BMP file, written out byte by byte by BuildBmp.
-struct BmpSpec {
+struct BmpFields {
     uint32_t headerSize = 40;
     int32_t width = 0;
     int32_t height = 0;
@@ -42,11 +42,11 @@ struct BmpSpec {
     std::vector<uint8_t> pixels;        // as stored in the file
     std::optional<uint32_t> bitOffset;  // default: right after the colour table
 };
-std::string BuildBmp(const BmpSpec& spec);
+std::string BuildBmp(const BmpFields& fields);
 
 // A JPEG made with the library's compressor from rows top-down: red, green, blue bytes per
 // pixel, one grey byte per pixel, or four CMYK bytes per pixel.
-struct JpegSpec {
+struct JpegRecipe {
     int width = 0;
     int height = 0;
     bool grey = false;
@@ -55,7 +55,7 @@ struct JpegSpec {
     int quality = 100;
     std::vector<uint8_t> pixels;
 };
-std::string EncodeJpeg(const JpegSpec& spec);
+std::string EncodeJpeg(const JpegRecipe& fields);
 
 // A smooth colour picture of the size, rows top-down, red-green-blue.
 std::vector<uint8_t> GradientRgb(int width, int height);

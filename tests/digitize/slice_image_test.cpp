@@ -7,14 +7,14 @@
 namespace tessaly {
 namespace {
 
-using testing::BmpSpec;
+using testing::BmpFields;
 using testing::BuildBmp;
 using testing::EncodeJpeg;
 using testing::TempFolder;
 
 // 2 x 2, stored bottom row first: bottom (blue, green), top (red, white).
 std::string TwoByTwoBmp() {
-    BmpSpec s;
+    BmpFields s;
     s.width = 2;
     s.height = 2;
     s.pixels = {255, 0, 0,   0,   255, 0,   0, 0,  //
@@ -131,7 +131,7 @@ TEST(SliceImageTest, FailedBmpLoadEmptiesTheImage) {
 
     // Run-length code is checked while expanding, before the 100-megapixel picture it claims
     // is given any memory.
-    BmpSpec rle;
+    BmpFields rle;
     rle.width = 10000;
     rle.height = 10000;
     rle.bitCount = 8;
