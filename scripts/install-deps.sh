@@ -14,6 +14,8 @@ packages=(
   libbenchmark-dev
   libgl1-mesa-dev
   libglu1-mesa-dev
+  libjpeg62-turbo-dev
+  libjpeg-turbo-progs
 )
 
 missing=()
