@@ -3,26 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
-#include <utility>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tessaly {
 
 namespace {
 
-// Start value of every cell and of every path cost. Infinity rather than a large finite number:
-// on outlines far apart in large units a finite start value could sit below every real cost,
-// leaving cells without a predecessor and unsearched rows looking cheapest.
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
-
-// The one place span costs are computed, so that every search sees bit-identical values.
-inline double SquaredSpan(double ax, double ay, double az, double bx, double by, double bz) {
-    const double dx = ax - bx, dy = ay - by, dz = az - bz;
-    return dx * dx + dy * dy + dz * dz;
-}
 
 bool IndicesValid(std::span<const int32_t> outline, size_t vertexCount) {
     return std::all_of(outline.begin(), outline.end(), [vertexCount](int32_t index) {
@@ -30,49 +16,9 @@ bool IndicesValid(std::span<const int32_t> outline, size_t vertexCount) {
     });
 }
 
-// One anti-diagonal of the dynamic program. above[j] and left[j] are the accumulated costs of
-// the cells (r - 1, c) and (r, c - 1) for the j-th cell (r, c); the lower outline's step wins
-// exact ties. Every cell goes through the same instructions, so a span has one cost whichever
-// search and whichever position on the diagonal it is met at.
-void RelaxDiagonal(int count, const double* __restrict lx, const double* __restrict ly,
-                   const double* __restrict lz, const double* __restrict ux,
-                   const double* __restrict uy, const double* __restrict uz,
-                   const double* __restrict above, const double* __restrict left,
-                   double* __restrict out, uint8_t* __restrict fromAbove) {
-#if defined(__SSE2__)
-    // Two cells at a time. An odd count reads one entry past the diagonal (the buffers are
-    // padded for it) and keeps only the first lane. min(a, b) yields b unless a < b.
-    for (int j = 0; j < count; j += 2) {
-        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(lx + j), _mm_loadu_pd(ux + j));
-        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ly + j), _mm_loadu_pd(uy + j));
-        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(lz + j), _mm_loadu_pd(uz + j));
-        const __m128d w =
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz));
-        const __m128d viaAbove = _mm_add_pd(_mm_loadu_pd(above + j), w);
-        const __m128d viaLeft = _mm_add_pd(_mm_loadu_pd(left + j), w);
-        const __m128d best = _mm_min_pd(viaLeft, viaAbove);
-        const int takeLeft = _mm_movemask_pd(_mm_cmplt_pd(viaLeft, viaAbove));
-        fromAbove[j] = (takeLeft & 1) ? 0 : 1;
-        if (j + 1 < count) {
-            _mm_storeu_pd(out + j, best);
-            fromAbove[j + 1] = (takeLeft & 2) ? 0 : 1;
-        } else {
-            _mm_store_sd(out + j, best);
-        }
-    }
-#else
-    for (int j = 0; j < count; ++j) {
-        const double w = SquaredSpan(lx[j], ly[j], lz[j], ux[j], uy[j], uz[j]);
-        const double viaAbove = above[j] + w;
-        const double viaLeft = left[j] + w;
-        const bool takeLeft = viaLeft < viaAbove;
-        out[j] = takeLeft ? viaLeft : viaAbove;
-        fromAbove[j] = takeLeft ? 0 : 1;
-    }
-#endif
-}
-
 }  // namespace
+
+OptimalTiler::OptimalTiler(TilingKernel kernel) : sweep_(PickSweep(kernel)) {}
 
 void OptimalTiler::Prepare(const std::vector<Vec3f>& vertices, std::span<const int32_t> lower,
                            std::span<const int32_t> upper) {
@@ -81,32 +27,27 @@ void OptimalTiler::Prepare(const std::vector<Vec3f>& vertices, std::span<const i
     const size_t rows = 2 * static_cast<size_t>(m_) + 1;
     const size_t columns = static_cast<size_t>(n_) + 1;
     const size_t steps = static_cast<size_t>(m_) + n_;
-    // One entry of padding after each coordinate array: see RelaxDiagonal.
-    lx_.assign(rows + 1, 0.0);
-    ly_.assign(rows + 1, 0.0);
-    lz_.assign(rows + 1, 0.0);
+    lowerStride_ = rows + kSweepSlack;
+    lower_.assign(3 * lowerStride_, 0.0);
     for (size_t r = 0; r < rows; ++r) {
         const Vec3f& v = vertices[lower[r % m_]];
-        lx_[r] = v.x;
-        ly_[r] = v.y;
-        lz_[r] = v.z;
+        lower_[r] = v.x;
+        lower_[r + lowerStride_] = v.y;
+        lower_[r + 2 * lowerStride_] = v.z;
     }
-    ux_.assign(columns + 1, 0.0);
-    uy_.assign(columns + 1, 0.0);
-    uz_.assign(columns + 1, 0.0);
-    for (int i = 0; i <= n_; ++i) {
+    upperStride_ = columns + kSweepSlack;
+    upper_.assign(3 * upperStride_, 0.0);
+    for (size_t i = 0; i < columns; ++i) {
         const Vec3f& v = vertices[upper[(n_ - i) % n_]];
-        ux_[i] = v.x;
-        uy_[i] = v.y;
-        uz_[i] = v.z;
+        upper_[i] = v.x;
+        upper_[i + upperStride_] = v.y;
+        upper_[i + 2 * upperStride_] = v.z;
     }
-    // Rows -1 .. 2m + 1: one sentinel on either side of the grid.
-    accA_.assign(rows + 2, kUnreached);
-    accB_.assign(rows + 2, kUnreached);
-    pred_.resize((static_cast<size_t>(m_) + 1) * (static_cast<size_t>(n_) + 1));
-    diagLow_.resize(steps + 1);
-    diagHigh_.resize(steps + 1);
-    diagBase_.resize(steps + 1);
+    // Rows -1 .. 2m + 1 and the kernels' slack.
+    accA_.assign(rows + 2 + kSweepSlack, kUnreached);
+    accB_.assign(rows + 2 + kSweepSlack, kUnreached);
+    fromAbove_.resize((static_cast<size_t>(m_) + 1) * columns + kSweepSlack);
+    diagOffset_.resize(steps + 1);
     // Each recursion level halves the span of starting rows, so a handful of levels suffice.
     int levels = 1;
     while ((size_t{1} << levels) < static_cast<size_t>(m_)) ++levels;
@@ -117,56 +58,36 @@ void OptimalTiler::Prepare(const std::vector<Vec3f>& vertices, std::span<const i
 }
 
 double OptimalTiler::SpanCost(int row, int column) const {
-    const int i = n_ - column;
-    return SquaredSpan(lx_[row], ly_[row], lz_[row], ux_[i], uy_[i], uz_[i]);
+    const size_t i = static_cast<size_t>(n_ - column);
+    const double dx = lower_[row] - upper_[i];
+    const double dy = lower_[row + lowerStride_] - upper_[i + upperStride_];
+    const double dz = lower_[row + 2 * lowerStride_] - upper_[i + 2 * upperStride_];
+    return dx * dx + dy * dy + dz * dz;
 }
 
 double OptimalTiler::Search(int k0, const int32_t* boundA, const int32_t* boundB, int32_t* rows) {
-    const int m = m_, n = n_, steps = m + n;
-    int32_t* lowRow = diagLow_.data();
-    int32_t* highRow = diagHigh_.data();
-    // Only cells that lie on some path from (k0, 0) to (k0 + m, n) can matter.
-    for (int d = 0; d <= steps; ++d) {
-        lowRow[d] = std::max(k0, k0 + d - n);
-        highRow[d] = std::min(k0 + m, k0 + d);
-    }
-    if (boundA != nullptr) {
-        for (int d = 0; d <= steps; ++d) {
-            lowRow[d] = std::max(lowRow[d], std::min(boundA[d], boundB[d]));
-            highRow[d] = std::min(highRow[d], std::max(boundA[d], boundB[d]));
-        }
-    }
+    DiagonalSweep sweep;
+    sweep.lower = lower_.data();
+    sweep.upper = upper_.data();
+    sweep.lowerStride = lowerStride_;
+    sweep.upperStride = upperStride_;
+    sweep.prev = accA_.data() + 1;
+    sweep.cur = accB_.data() + 1;
+    sweep.fromAbove = fromAbove_.data();
+    sweep.offset = diagOffset_.data();
+    sweep.boundA = boundA;
+    sweep.boundB = boundB;
+    sweep.k0 = k0;
+    sweep.m = m_;
+    sweep.n = n_;
+    const double cost = sweep_(sweep);
 
-    double* prev = accA_.data() + 1;  // index -1 is the sentinel below row 0
-    double* cur = accB_.data() + 1;
-    prev[k0] = SpanCost(k0, 0);
-    diagBase_[0] = 0;
-    pred_[0] = 0;
-    size_t base = 1;
-    for (int d = 1; d <= steps; ++d) {
-        const int low = lowRow[d], high = highRow[d];
-        const int prevLow = lowRow[d - 1], prevHigh = highRow[d - 1];
-        // Both ends move by at most one row per diagonal, so two sentinels fence the previous
-        // diagonal's cells off from stale values.
-        assert(low <= high && low >= prevLow && low <= prevLow + 1 && high >= prevHigh &&
-               high <= prevHigh + 1);
-        prev[prevLow - 1] = kUnreached;
-        prev[prevHigh + 1] = kUnreached;
-        diagBase_[d] = base;
-        const int count = high - low + 1;
-        const int u = n - (k0 + d) + low;  // upper index (n - column) of the first cell
-        RelaxDiagonal(count, lx_.data() + low, ly_.data() + low, lz_.data() + low, ux_.data() + u,
-                      uy_.data() + u, uz_.data() + u, prev + low - 1, prev + low, cur + low,
-                      pred_.data() + base);
-        base += count;
-        std::swap(prev, cur);
-    }
-    const double cost = prev[k0 + m];
-
-    int r = k0 + m;
+    // Read the path back from its end through the predecessors.
+    const int steps = m_ + n_;
+    int r = k0 + m_;
     rows[steps] = r;
     for (int d = steps; d >= 1; --d) {
-        r -= pred_[diagBase_[d] + (r - lowRow[d])];
+        r -= fromAbove_[diagOffset_[d] + r];
         rows[d - 1] = r;
     }
     assert(r == k0);

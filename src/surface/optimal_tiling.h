@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "model/mesh.h"
+#include "surface/tiling_sweep.h"
 
 namespace tessaly {
 
@@ -35,6 +37,9 @@ struct TilingResult {
 // needed.
 class OptimalTiler {
   public:
+    // The kernel matters for speed only; the portable one serves to check the others.
+    explicit OptimalTiler(TilingKernel kernel = TilingKernel::kFastest);
+
     // Appends the band's triangles (kind 0, contour code `slot`) to `triangles`. Does nothing
     // when either outline is empty, when both have a single entry, or when an index does not
     // name a vertex. Any mode other than 1 searches every starting row, as mode 2 does.
@@ -62,14 +67,15 @@ class OptimalTiler {
     void Emit(std::span<const int32_t> lower, std::span<const int32_t> upper, int32_t slot,
               std::vector<SurfaceTriangle>& triangles) const;
 
+    SweepFn sweep_;
     int m_ = 0, n_ = 0;
-    // Lower positions by grid row (0..2m); upper positions by n - column (0..n), so that both
-    // advance together along an anti-diagonal.
-    std::vector<double> lx_, ly_, lz_, ux_, uy_, uz_;
-    std::vector<double> accA_, accB_;          // accumulated costs of two diagonals, by row + 1
-    std::vector<uint8_t> pred_;                // 1 = reached from (r - 1, c), 0 = from (r, c - 1)
-    std::vector<int32_t> diagLow_, diagHigh_;  // rows searched on each diagonal
-    std::vector<size_t> diagBase_;             // offset of each diagonal in pred_
+    // Lower positions by grid row (0..2m) and upper positions by n - column (0..n), so that both
+    // advance together along an anti-diagonal: x values, then y values, then z values.
+    std::vector<double> lower_, upper_;
+    size_t lowerStride_ = 0, upperStride_ = 0;
+    std::vector<double> accA_, accB_;  // accumulated costs of two diagonals, by row + 1
+    std::vector<uint8_t> fromAbove_;   // predecessors of a search's cells, see DiagonalSweep
+    std::vector<ptrdiff_t> diagOffset_;
     // Paths still needed as bounds: three for the first searches, then one per recursion level.
     std::vector<int32_t> pathRows_;
     int preferredRow_ = -1;  // wins ties on cost (mode 1); otherwise the lowest row does
