@@ -27,21 +27,22 @@ void OptimalTiler::Prepare(const std::vector<Vec3f>& vertices, std::span<const i
     const size_t rows = 2 * static_cast<size_t>(m_) + 1;
     const size_t columns = static_cast<size_t>(n_) + 1;
     const size_t steps = static_cast<size_t>(m_) + n_;
-    lowerStride_ = rows + kSweepSlack;
-    lower_.assign(3 * lowerStride_, 0.0);
+    // One stride for both outlines lets the sweep address all six coordinate streams from two
+    // pointers.
+    stride_ = std::max(rows, columns) + kSweepSlack;
+    lower_.assign(3 * stride_, 0.0);
     for (size_t r = 0; r < rows; ++r) {
         const Vec3f& v = vertices[lower[r % m_]];
         lower_[r] = v.x;
-        lower_[r + lowerStride_] = v.y;
-        lower_[r + 2 * lowerStride_] = v.z;
+        lower_[r + stride_] = v.y;
+        lower_[r + 2 * stride_] = v.z;
     }
-    upperStride_ = columns + kSweepSlack;
-    upper_.assign(3 * upperStride_, 0.0);
+    upper_.assign(3 * stride_, 0.0);
     for (size_t i = 0; i < columns; ++i) {
         const Vec3f& v = vertices[upper[(n_ - i) % n_]];
         upper_[i] = v.x;
-        upper_[i + upperStride_] = v.y;
-        upper_[i + 2 * upperStride_] = v.z;
+        upper_[i + stride_] = v.y;
+        upper_[i + 2 * stride_] = v.z;
     }
     // Rows -1 .. 2m + 1 and the kernels' slack.
     accA_.assign(rows + 2 + kSweepSlack, kUnreached);
@@ -60,8 +61,8 @@ void OptimalTiler::Prepare(const std::vector<Vec3f>& vertices, std::span<const i
 double OptimalTiler::SpanCost(int row, int column) const {
     const size_t i = static_cast<size_t>(n_ - column);
     const double dx = lower_[row] - upper_[i];
-    const double dy = lower_[row + lowerStride_] - upper_[i + upperStride_];
-    const double dz = lower_[row + 2 * lowerStride_] - upper_[i + 2 * upperStride_];
+    const double dy = lower_[row + stride_] - upper_[i + stride_];
+    const double dz = lower_[row + 2 * stride_] - upper_[i + 2 * stride_];
     return dx * dx + dy * dy + dz * dz;
 }
 
@@ -69,8 +70,7 @@ double OptimalTiler::Search(int k0, const int32_t* boundA, const int32_t* boundB
     DiagonalSweep sweep;
     sweep.lower = lower_.data();
     sweep.upper = upper_.data();
-    sweep.lowerStride = lowerStride_;
-    sweep.upperStride = upperStride_;
+    sweep.stride = stride_;
     sweep.prev = accA_.data() + 1;
     sweep.cur = accB_.data() + 1;
     sweep.fromAbove = fromAbove_.data();

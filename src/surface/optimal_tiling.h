@@ -72,7 +72,7 @@ class OptimalTiler {
     // Lower positions by grid row (0..2m) and upper positions by n - column (0..n), so that both
     // advance together along an anti-diagonal: x values, then y values, then z values.
     std::vector<double> lower_, upper_;
-    size_t lowerStride_ = 0, upperStride_ = 0;
+    size_t stride_ = 0;
     std::vector<double> accA_, accB_;  // accumulated costs of two diagonals, by row + 1
     std::vector<uint8_t> fromAbove_;   // predecessors of a search's cells, see DiagonalSweep
     std::vector<ptrdiff_t> diagOffset_;

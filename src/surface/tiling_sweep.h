@@ -16,12 +16,12 @@ inline constexpr int kSweepSlack = 4;
 // One least-cost path search over the tiling grid: from (k0, 0) to (k0 + m, n), diagonal by
 // diagonal, where diagonal d holds the cells (r, c) with (r - k0) + c = d.
 struct DiagonalSweep {
-    // Positions of L[r mod m] by grid row r: x values, y values from lowerStride on, z values
-    // from 2 lowerStride on. Those of U[c mod n] likewise by n - c, so that both advance
-    // together along a diagonal.
+    // Positions of L[r mod m] by grid row r: x values, y values from stride on, z values from
+    // 2 stride on. Those of U[c mod n] likewise by n - c, so that both advance together along a
+    // diagonal.
     const double* lower = nullptr;
     const double* upper = nullptr;
-    size_t lowerStride = 0, upperStride = 0;
+    size_t stride = 0;
     // Accumulated costs by row, two diagonals' worth, each valid from index -1 to 2m + 1 plus
     // slack; prev[k0] holds the start cell's cost on entry.
     double* prev = nullptr;
