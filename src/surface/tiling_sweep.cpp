@@ -246,6 +246,7 @@ __attribute__((target("avx2"))) double SweepAvx2(const DiagonalSweep& s) {
 SweepFn PickSweep(TilingKernel kernel) {
     if (kernel == TilingKernel::kPortable) return SweepPortable;
 #if defined(TESSALY_SWEEP_X86)
+    if (kernel == TilingKernel::kTwoLanes) return SweepSse2;
     if (__builtin_cpu_supports("avx2")) return SweepAvx2;
     return SweepSse2;
 #else

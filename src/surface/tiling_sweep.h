@@ -6,8 +6,14 @@
 namespace tessaly {
 
 // Which cell kernel a tiler uses. All give bit-identical results; the portable one is plain
-// scalar code, kept as the yardstick for the vector kernels.
-enum class TilingKernel { kFastest, kPortable };
+// scalar code, kept as the yardstick for the vector kernels. A kernel the processor or the
+// build lacks falls back to the fastest one available.
+enum class TilingKernel {
+    kFastest,
+    kPortable,
+    kTwoLanes,   // SSE2
+    kFourLanes,  // AVX2, with a register window for narrow stretches
+};
 
 // The vector kernels read and write up to this many entries past the end of a diagonal and
 // discard those lanes, so every buffer a sweep touches needs this much slack at its end.

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace tessaly {
@@ -222,6 +223,32 @@ TEST(OptimalTilingTest, ModeOneSearchesElevenRowsAroundTheLowerVertexNearestUppe
     }
 }
 
+TEST(OptimalTilingTest, VectorKernelsMatchThePortableKernelExactly) {
+    // Sizes up to 150 give bands from one cell to dozens wide, so the vector kernels pass through
+    // their partial vectors and, with four lanes, in and out of the register window.
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> size(2, 150);
+    OptimalTiler portable(TilingKernel::kPortable);
+    OptimalTiler twoLanes(TilingKernel::kTwoLanes), fourLanes(TilingKernel::kFourLanes);
+    for (int i = 0; i < 40; ++i) {
+        const Fixture f = RandomPair(size(rng), size(rng), rng);
+        for (int mode : {1, 2}) {
+            std::vector<SurfaceTriangle> expected, two, four;
+            const TilingResult want =
+                portable.Tile(f.vertices, f.lower, f.upper, mode, 0, expected);
+            const TilingResult got2 = twoLanes.Tile(f.vertices, f.lower, f.upper, mode, 0, two);
+            const TilingResult got4 = fourLanes.Tile(f.vertices, f.lower, f.upper, mode, 0, four);
+            const std::string where = std::to_string(f.lower.size()) + " x " +
+                                      std::to_string(f.upper.size()) + " mode " +
+                                      std::to_string(mode);
+            EXPECT_EQ(two, expected) << where;
+            EXPECT_EQ(four, expected) << where;
+            EXPECT_EQ(got2.cost, want.cost) << where;
+            EXPECT_EQ(got4.cost, want.cost) << where;
+        }
+    }
+}
+
 TEST(OptimalTilingTest, IdenticalCirclesOffsetAlongTheSliceAxisGiveALadder) {
     const int count = 12;
     const double radius = 10, height = 5;
@@ -233,17 +260,16 @@ TEST(OptimalTilingTest, IdenticalCirclesOffsetAlongTheSliceAxisGiveALadder) {
         std::vector<SurfaceTriangle> tris;
         const TilingResult result = TileOutlinePair(f.vertices, f.lower, f.upper, mode, 0, tris);
         ASSERT_TRUE(IsClosedBand(f, tris, 0, result.cost));
-        // Every span joins vertex i below to vertex i or a neighbour above; half of the spans
-        // (plus the closing one) are straight up, the other half take one chord.
-        for (const SurfaceTriangle& t : tris) {
-            for (int32_t a : t.v) {
-                for (int32_t b : t.v) {
-                    if (a >= count || b < count) continue;  // a below, b above
-                    const int offset = (b - count - a + count) % count;
-                    EXPECT_TRUE(offset == 0 || offset == 1 || offset == count - 1)
-                        << a << " - " << b;
-                }
-            }
+        // The spans alternate between straight up and one chord over. Every cell (i, i) is
+        // reached at exactly the same cost from (i - 1, i) and from (i, i - 1), as the two rings
+        // are mirror images; the step along the lower ring wins those ties, so the band starts
+        // with a step along the upper ring.
+        EXPECT_EQ(result.startRow, 0);
+        for (int i = 0; i < count; ++i) {
+            const int32_t l0 = f.lower[i], l1 = f.lower[(i + 1) % count];
+            const int32_t u0 = f.upper[i], u1 = f.upper[(i + 1) % count];
+            EXPECT_EQ(tris[2 * i], (SurfaceTriangle{{l0, u1, u0}, kSideTriangle, 0})) << i;
+            EXPECT_EQ(tris[2 * i + 1], (SurfaceTriangle{{l0, l1, u1}, kSideTriangle, 0})) << i;
         }
         const double chord = 2 * radius * std::sin(std::numbers::pi / count);
         const double expected =
