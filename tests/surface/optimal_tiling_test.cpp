@@ -230,8 +230,15 @@ TEST(OptimalTilingTest, VectorKernelsMatchThePortableKernelExactly) {
     std::uniform_int_distribution<int> size(2, 150);
     OptimalTiler portable(TilingKernel::kPortable);
     OptimalTiler twoLanes(TilingKernel::kTwoLanes), fourLanes(TilingKernel::kFourLanes);
-    for (int i = 0; i < 40; ++i) {
-        const Fixture f = RandomPair(size(rng), size(rng), rng);
+    for (int i = 0; i < 50; ++i) {
+        Fixture f = RandomPair(size(rng), size(rng), rng);
+        if (i % 5 == 0) {
+            // A small lower ring round the origin under a wide upper one: a lane that strayed
+            // past the grid would pair a lower vertex with zeroed padding and look cheap.
+            f = Fixture{};
+            AddRing(f, f.lower, size(rng), 0, 0, 1, 0.0f, rng, 0.2);
+            AddRing(f, f.upper, size(rng), 0, 0, 30, 1.0f, rng, 2.0);
+        }
         for (int mode : {1, 2}) {
             std::vector<SurfaceTriangle> expected, two, four;
             const TilingResult want =
