@@ -97,6 +97,131 @@ std::string ReadWord(BinaryReader& in) {
     return word;
 }
 
+struct FastHeader {
+    int16_t version = 0;
+    int16_t objectCount = 0;
+    int32_t vertexCount = 0;
+    int32_t triangleCount = 0;
+    uint32_t legacyValue = 0;
+    std::array<uint32_t, 4> headerValues{};
+};
+
+// The sections of a fast model file in file order. Every section is checked to fit before it is
+// read; an empty stream before a section is worth a console line, as it always was.
+class FastFileReader {
+  public:
+    FastFileReader(BinaryReader& in, MessageSink& messages) : in_(in), messages_(messages) {}
+
+    FastHeader ReadHeader() {
+        FastHeader h;
+        Section(32, "header");
+        h.version = in_.ReadInt16();
+        h.objectCount = in_.ReadInt16();
+        h.vertexCount = in_.ReadInt32();
+        h.triangleCount = in_.ReadInt32();
+        h.legacyValue = in_.ReadUint32();
+        for (uint32_t& value : h.headerValues) value = in_.ReadUint32();
+        if (h.objectCount < 0) in_.Fail("negative object count " + std::to_string(h.objectCount));
+        if (h.vertexCount < 0) in_.Fail("negative vertex count " + std::to_string(h.vertexCount));
+        if (h.triangleCount < 0) {
+            in_.Fail("negative triangle count " + std::to_string(h.triangleCount));
+        }
+        if (h.version != kFastVersionWithoutBounds) {
+            // The file's xmin, ymin and zmin, which the model bounds replace once the objects are
+            // in, and three values of no use.
+            Section(22, "header");
+            in_.Skip(22);
+        }
+        return h;
+    }
+
+    void ReadMaterials(ObjectList& objects) {
+        try {
+            Section(2 * objects.size(), "shininess values");
+            for (auto& object : objects) object->SetShininess(in_.ReadInt16());
+        } catch (const FileError&) {
+            messages_.Diagnostic(" failed after shininess");
+            throw;
+        }
+        Section(2 * objects.size(), "opacity values");
+        for (auto& object : objects) object->SetOpacity(in_.ReadInt16());
+    }
+
+    FastTables ReadTables(const FastHeader& h) {
+        FastTables tables;
+        const auto triangleCount = static_cast<uint64_t>(h.triangleCount);
+        const auto vertexCount = static_cast<uint64_t>(h.vertexCount);
+        Section(12 * triangleCount, "triangle table");
+        tables.triangles.resize(3 * triangleCount);
+        if (triangleCount > 0) {
+            in_.ReadBytes(tables.triangles.data(), tables.triangles.size() * sizeof(int32_t));
+        }
+        for (size_t i = 0; i < tables.triangles.size(); ++i) {
+            const int32_t v = tables.triangles[i];
+            if (v < 1 || v > h.vertexCount) {
+                in_.Fail("triangle " + std::to_string(i / 3 + 1) +
+                         " of the triangle table names vertex " + std::to_string(v) +
+                         ", outside 1.." + std::to_string(h.vertexCount));
+            }
+        }
+
+        Section(6 * vertexCount, "vertex table");
+        tables.vertices.resize(vertexCount + 1);
+        const int32_t yScale = h.version == kFastVersionScaledY ? kFastYScale : 1;
+        for (uint64_t i = 1; i <= vertexCount; ++i) {
+            Vec3f& p = tables.vertices[i];
+            p.x = in_.ReadInt16();
+            p.y = static_cast<float>(in_.ReadInt16() * yScale);
+            p.z = in_.ReadInt16();
+        }
+        return tables;
+    }
+
+    void ReadObjectMeshes(ObjectList& objects, const FastTables& tables, int32_t triangleCount) {
+        Section(8 * objects.size(), "object triangle ranges");
+        for (size_t k = 0; k < objects.size(); ++k) {
+            SurfaceObject& object = *objects[k];
+            object.firstTriangle = in_.ReadInt32();
+            object.lastTriangle = in_.ReadInt32();
+            const bool empty = object.lastTriangle < object.firstTriangle;
+            if (!empty && (object.firstTriangle < 1 || object.lastTriangle > triangleCount)) {
+                in_.Fail("object " + std::to_string(k) + " takes triangles " +
+                         std::to_string(object.firstTriangle) + ".." +
+                         std::to_string(object.lastTriangle) + " of a table of " +
+                         std::to_string(triangleCount));
+            }
+            TakeFastMesh(object, tables);
+        }
+    }
+
+    void ReadObjectDetails(ObjectList& objects, int32_t triangleCount) {
+        Section(2 * static_cast<uint64_t>(triangleCount), "triangle values");
+        in_.Skip(2 * static_cast<size_t>(triangleCount));
+        Section(2 * objects.size(), "colour codes");
+        for (auto& object : objects) ApplyFastColourCode(*object, in_.ReadInt16());
+        Section(26 * objects.size(), "legacy values");
+        for (auto& object : objects) {
+            for (int32_t& value : object->legacyValues) value = in_.ReadInt32();
+            object->legacyShort = in_.ReadInt16();
+        }
+        // Names may be missing at the end: those objects keep the default name.
+        for (auto& object : objects) {
+            if (in_.AtEnd()) messages_.Diagnostic(" Had eof at this point");
+            const std::string word = ReadWord(in_);
+            if (!word.empty()) object->SetName(word);
+        }
+    }
+
+  private:
+    void Section(uint64_t bytes, const char* what) {
+        if (in_.AtEnd()) messages_.Diagnostic(" Had eof at this point");
+        if (bytes > in_.Remaining()) in_.Fail(std::string("file ends inside the ") + what);
+    }
+
+    BinaryReader& in_;
+    MessageSink& messages_;
+};
+
 // --- facet text file
 
 // Lines and white-space separated words of a text file held in memory.
@@ -251,109 +376,26 @@ bool SurfaceModel::LoadFast(const std::filesystem::path& path, MessageSink& mess
 }
 
 void SurfaceModel::LoadFast(BinaryReader& in, MessageSink& messages) {
-    // Every section is checked to fit before it is read; an empty stream before a section is
-    // worth a console line, as it was for the program that wrote these files.
-    const auto section = [&](uint64_t bytes, const char* what) {
-        if (in.AtEnd()) messages.Diagnostic(" Had eof at this point");
-        if (bytes > in.Remaining()) in.Fail(std::string("file ends inside the ") + what);
-    };
-
-    section(32, "header");
-    const int16_t fileVersion = in.ReadInt16();
-    const int16_t objectCount = in.ReadInt16();
-    const int32_t vertexCount = in.ReadInt32();
-    const int32_t triangleCount = in.ReadInt32();
-    const uint32_t fileLegacyValue = in.ReadUint32();
-    std::array<uint32_t, 4> fileHeaderValues;
-    for (uint32_t& value : fileHeaderValues) value = in.ReadUint32();
-    if (objectCount < 0) in.Fail("negative object count " + std::to_string(objectCount));
-    if (vertexCount < 0) in.Fail("negative vertex count " + std::to_string(vertexCount));
-    if (triangleCount < 0) in.Fail("negative triangle count " + std::to_string(triangleCount));
-    if (fileVersion != kFastVersionWithoutBounds) {
-        // The file's xmin, ymin, zmin, replaced below when the model bounds are computed, and
-        // three values of no use.
-        section(22, "header");
-        in.Skip(22);
-    }
-    const auto C = static_cast<uint64_t>(objectCount);
-    const auto V = static_cast<uint64_t>(vertexCount);
-    const auto T = static_cast<uint64_t>(triangleCount);
+    FastFileReader reader(in, messages);
+    const FastHeader header = reader.ReadHeader();
     const int base = ObjectCount();
-    if (base + objectCount > INT16_MAX) in.Fail("too many objects for one model");
-
+    if (base + header.objectCount > INT16_MAX) in.Fail("too many objects for one model");
     ObjectList added;
-    for (int k = 0; k < objectCount; ++k) {
+    for (int k = 0; k < header.objectCount; ++k) {
         added.push_back(SurfaceObject::CreateEmpty(0, 0, static_cast<int16_t>(base + k)));
     }
-    try {
-        section(2 * C, "shininess values");
-        for (auto& object : added) object->SetShininess(in.ReadInt16());
-    } catch (const FileError&) {
-        messages.Diagnostic(" failed after shininess");
-        throw;
-    }
-    section(2 * C, "opacity values");
-    for (auto& object : added) object->SetOpacity(in.ReadInt16());
-
-    FastTables tables;
-    section(12 * T, "triangle table");
-    tables.triangles.resize(3 * T);
-    in.ReadBytes(tables.triangles.data(), tables.triangles.size() * sizeof(int32_t));
-    for (size_t i = 0; i < tables.triangles.size(); ++i) {
-        const int32_t v = tables.triangles[i];
-        if (v < 1 || v > vertexCount) {
-            in.Fail("triangle " + std::to_string(i / 3 + 1) +
-                    " of the triangle table names vertex " + std::to_string(v) + ", outside 1.." +
-                    std::to_string(vertexCount));
-        }
-    }
-
-    section(6 * V, "vertex table");
-    tables.vertices.resize(V + 1);
-    const bool scaleY = fileVersion == kFastVersionScaledY;
-    for (uint64_t i = 1; i <= V; ++i) {
-        Vec3f& p = tables.vertices[i];
-        p.x = in.ReadInt16();
-        p.y = static_cast<float>(in.ReadInt16() * (scaleY ? kFastYScale : 1));
-        p.z = in.ReadInt16();
-    }
-
-    section(8 * C, "object triangle ranges");
-    for (auto& object : added) {
-        object->firstTriangle = in.ReadInt32();
-        object->lastTriangle = in.ReadInt32();
-        const bool empty = object->lastTriangle < object->firstTriangle;
-        if (!empty && (object->firstTriangle < 1 || object->lastTriangle > triangleCount)) {
-            in.Fail("object " + std::to_string(object->objectNumber - base) + " takes triangles " +
-                    std::to_string(object->firstTriangle) + ".." +
-                    std::to_string(object->lastTriangle) + " of a table of " +
-                    std::to_string(triangleCount));
-        }
-        TakeFastMesh(*object, tables);
-    }
-
-    section(2 * T, "triangle values");
-    in.Skip(2 * T);
-    section(2 * C, "colour codes");
-    for (auto& object : added) ApplyFastColourCode(*object, in.ReadInt16());
-    section(26 * C, "legacy values");
-    for (auto& object : added) {
-        for (int32_t& value : object->legacyValues) value = in.ReadInt32();
-        object->legacyShort = in.ReadInt16();
-    }
-    for (auto& object : added) {
-        if (in.AtEnd()) messages.Diagnostic(" Had eof at this point");
-        const std::string word = ReadWord(in);
-        if (!word.empty()) object->SetName(word);
-    }
+    reader.ReadMaterials(added);
+    const FastTables tables = reader.ReadTables(header);
+    reader.ReadObjectMeshes(added, tables, header.triangleCount);
+    reader.ReadObjectDetails(added, header.triangleCount);
 
     // Accepted: the new objects join the model.
     if (objects_.empty() || fileName_.empty()) fileName_ = in.FileName();
-    legacyObjectCount = objectCount;
-    legacyVertexCount = vertexCount;
-    legacyTriangleCount = triangleCount;
-    legacyValue = fileLegacyValue;
-    headerValues = fileHeaderValues;
+    legacyObjectCount = header.objectCount;
+    legacyVertexCount = header.vertexCount;
+    legacyTriangleCount = header.triangleCount;
+    legacyValue = header.legacyValue;
+    headerValues = header.headerValues;
     for (auto& object : added) {
         object->CheckOrientation();
         object->ComputeNormals(0, -1);

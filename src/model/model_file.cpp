@@ -1,6 +1,7 @@
 #include "model/model_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -18,9 +19,10 @@ namespace {
 static_assert(sizeof(Vec3f) == 12, "vertices and normals are read and written as whole arrays");
 
 constexpr size_t kHeaderValuesSize = 16;
+constexpr size_t kTriangleChunk = 1024;
 constexpr size_t kReservedNameSize = 256;
 // The smallest object entry: a record and three empty arrays.
-constexpr size_t kMinObjectEntry = 2641 + 3 * 4;
+constexpr size_t kMinObjectEntry = ObjectRecordSize(0) + 3 * 4;
 
 std::string ObjectLabel(const SurfaceObject& object) {
     return "object " + std::to_string(object.objectNumber) + " \"" + object.Name() + "\"";
@@ -41,12 +43,59 @@ size_t ReadCount(BinaryReader& in, size_t itemBytes, const std::string& what,
     return static_cast<size_t>(count);
 }
 
+// Whole arrays in one copy (an empty vector may have no storage at all to copy from or to).
+template <typename T>
+void ReadArray(BinaryReader& in, size_t count, std::vector<T>& items) {
+    items.resize(count);
+    if (count > 0) in.ReadBytes(items.data(), count * sizeof(T));
+}
+
+template <typename T>
+void WriteArray(BinaryWriter& out, const std::vector<T>& items) {
+    out.WriteInt32(static_cast<int32_t>(items.size()));
+    if (!items.empty()) out.WriteBytes(items.data(), items.size() * sizeof(T));
+}
+
 // A fixed text field: up to the first NUL, and never past maxChars.
 std::string ReadTextField(BinaryReader& in, size_t size, size_t maxChars) {
     std::string field(size, '\0');
     in.ReadBytes(field.data(), size);
     field.resize(std::min(std::strlen(field.c_str()), maxChars));
     return field;
+}
+
+// Triangles pass through a small buffer (the file stores 12 of the 20 bytes a triangle takes).
+// Every corner must name a vertex; kind 1 marks the triangles lying flat in one section.
+void ReadTriangles(BinaryReader& in, size_t count, TriangleMesh& mesh,
+                   const SurfaceObject& object) {
+    const size_t vertexCount = mesh.vertices.size();
+    mesh.triangles.resize(count);
+    std::array<int32_t, 3 * kTriangleChunk> corners;
+    for (size_t start = 0; start < count; start += kTriangleChunk) {
+        const size_t n = std::min(kTriangleChunk, count - start);
+        in.ReadBytes(corners.data(), 3 * n * sizeof(int32_t));
+        bool bad = false;
+        for (size_t i = 0; i < 3 * n; ++i) {
+            bad |= static_cast<uint64_t>(static_cast<uint32_t>(corners[i])) >= vertexCount;
+        }
+        if (bad) {
+            const size_t i = static_cast<size_t>(
+                std::find_if(corners.begin(), corners.begin() + 3 * n,
+                             [&](int32_t v) { return v < 0 || size_t(v) >= vertexCount; }) -
+                corners.begin());
+            in.Fail(ObjectLabel(object) + ": triangle " + std::to_string(start + i / 3) +
+                    " names vertex " + std::to_string(corners[i]) + ", but the object has " +
+                    std::to_string(vertexCount) + " vertices");
+        }
+        for (size_t k = 0; k < n; ++k) {
+            SurfaceTriangle& t = mesh.triangles[start + k];
+            std::memcpy(t.v, &corners[3 * k], sizeof t.v);
+            const float y = mesh.vertices[t.v[0]].y;
+            const bool flat = mesh.vertices[t.v[1]].y == y && mesh.vertices[t.v[2]].y == y;
+            t.kind = flat ? kBottomCap : kSideTriangle;
+            t.code = kFileTriangleCode;
+        }
+    }
 }
 
 void WriteHeader(const SurfaceModel& model, BinaryWriter& out, int32_t objectCount) {
@@ -136,38 +185,17 @@ void SurfaceObject::ReadGeometry(BinaryReader& in) {
     read.bounds = mesh.bounds;
 
     const size_t vertexCount = ReadCount(in, sizeof(Vec3f), "vertex count", *this);
-    read.vertices.resize(vertexCount);
-    in.ReadBytes(read.vertices.data(), vertexCount * sizeof(Vec3f));
+    ReadArray(in, vertexCount, read.vertices);
 
     const size_t triangleCount = ReadCount(in, 12, "triangle count", *this);
-    std::vector<int32_t> corners(3 * triangleCount);
-    in.ReadBytes(corners.data(), corners.size() * sizeof(int32_t));
-    read.triangles.resize(triangleCount);
-    for (size_t i = 0; i < triangleCount; ++i) {
-        SurfaceTriangle& t = read.triangles[i];
-        for (int c = 0; c < 3; ++c) {
-            const int32_t v = corners[3 * i + c];
-            if (v < 0 || static_cast<size_t>(v) >= vertexCount) {
-                in.Fail(ObjectLabel(*this) + ": triangle " + std::to_string(i) + " names vertex " +
-                        std::to_string(v) + ", but the object has " + std::to_string(vertexCount) +
-                        " vertices");
-            }
-            t.v[c] = v;
-        }
-        const float y = read.vertices[t.v[0]].y;
-        const bool flat = read.vertices[t.v[1]].y == y && read.vertices[t.v[2]].y == y;
-        t.kind = flat ? kBottomCap : kSideTriangle;
-        t.code = kFileTriangleCode;
-    }
+    ReadTriangles(in, triangleCount, read, *this);
 
     const size_t normalCount = ReadCount(in, sizeof(Vec3f), "normal count", *this);
-    read.normals.resize(normalCount);
-    in.ReadBytes(read.normals.data(), normalCount * sizeof(Vec3f));
+    ReadArray(in, normalCount, read.normals);
 
     if (level >= 2) {
         const size_t markerCount = ReadCount(in, 4, "marker-triangle count", *this);
-        read.markerTriangles.resize(markerCount);
-        in.ReadBytes(read.markerTriangles.data(), markerCount * sizeof(int32_t));
+        ReadArray(in, markerCount, read.markerTriangles);
         for (int32_t index : read.markerTriangles) {
             if (index >= 0 && static_cast<size_t>(index) < triangleCount) {
                 read.triangles[index].code = kMarkerCode;
@@ -181,23 +209,22 @@ void SurfaceObject::ReadGeometry(BinaryReader& in) {
 }
 
 void SurfaceObject::WriteGeometry(BinaryWriter& out) const {
-    out.WriteInt32(static_cast<int32_t>(mesh.vertices.size()));
-    out.WriteBytes(mesh.vertices.data(), mesh.vertices.size() * sizeof(Vec3f));
+    WriteArray(out, mesh.vertices);
 
     out.WriteInt32(static_cast<int32_t>(mesh.triangles.size()));
-    std::vector<int32_t> corners(3 * mesh.triangles.size());
-    for (size_t i = 0; i < mesh.triangles.size(); ++i) {
-        std::memcpy(&corners[3 * i], mesh.triangles[i].v, 3 * sizeof(int32_t));
+    std::array<int32_t, 3 * kTriangleChunk> corners;
+    for (size_t start = 0; start < mesh.triangles.size(); start += kTriangleChunk) {
+        const size_t n = std::min(kTriangleChunk, mesh.triangles.size() - start);
+        for (size_t k = 0; k < n; ++k) {
+            std::memcpy(&corners[3 * k], mesh.triangles[start + k].v, 3 * sizeof(int32_t));
+        }
+        out.WriteBytes(corners.data(), 3 * n * sizeof(int32_t));
     }
-    out.WriteBytes(corners.data(), corners.size() * sizeof(int32_t));
 
-    out.WriteInt32(static_cast<int32_t>(mesh.normals.size()));
-    out.WriteBytes(mesh.normals.data(), mesh.normals.size() * sizeof(Vec3f));
+    WriteArray(out, mesh.normals);
 
     if (FormatLevel() >= 2) {
-        const std::vector<int32_t> markers = MarkerTriangleList(mesh);
-        out.WriteInt32(static_cast<int32_t>(markers.size()));
-        out.WriteBytes(markers.data(), markers.size() * sizeof(int32_t));
+        WriteArray(out, MarkerTriangleList(mesh));
     }
 }
 

@@ -266,7 +266,8 @@ TEST(ModelFileTest, Version59MayEndRightAfterItsVersion) {
     SurfaceModel model;
     model.Resize(3);
     RecordingMessages messages;
-    BinaryReader in(AsBytes(std::string("\x3B\x00", 2)), "old.xdf");
+    const std::string bytes("\x3B\x00", 2);
+    BinaryReader in(AsBytes(bytes), "old.xdf");
     model.Load(in, messages);
     EXPECT_EQ(model.ObjectCount(), 0);
     EXPECT_TRUE(messages.told.empty());
