@@ -1,6 +1,7 @@
 // Model file reading and writing next to a plain read and write of the same number of bytes.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -63,6 +64,19 @@ struct Files {
     ~Files() { std::filesystem::remove_all(dir); }
 };
 
+// Reads are measured twice: with fresh pages for every buffer, as on the first open of a file in
+// a running program, and with the allocator keeping freed memory for the next read. Left to
+// itself the allocator keeps the pages of a single 24 MB buffer but not those of a model's several
+// arrays, which would compare a warm plain read with a cold model read.
+void SetFreshPages(bool fresh) {
+    if (fresh) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);  // large blocks mapped anew and unmapped on free
+    } else {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    }
+}
+
 Files& BenchFiles() {
     static Files files;
     return files;
@@ -84,6 +98,7 @@ void BM_PlainFileWrite(benchmark::State& state) {
 BENCHMARK(BM_PlainFileWrite)->Unit(benchmark::kMillisecond);
 
 void BM_ModelFileRead(benchmark::State& state) {
+    SetFreshPages(state.range(0) != 0);
     RecordingMessages messages;
     for (auto _ : state) {
         SurfaceModel model;
@@ -92,16 +107,17 @@ void BM_ModelFileRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * BenchFiles().size);
 }
-BENCHMARK(BM_ModelFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelFileRead)->ArgName("fresh_pages")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PlainFileRead(benchmark::State& state) {
+    SetFreshPages(state.range(0) != 0);
     for (auto _ : state) {
         const std::vector<std::byte> data = ReadWholeFile(BenchFiles().plain);
         benchmark::DoNotOptimize(data.data());
     }
     state.SetBytesProcessed(state.iterations() * BenchFiles().size);
 }
-BENCHMARK(BM_PlainFileRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainFileRead)->ArgName("fresh_pages")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The conversions alone, without the disk.
 void BM_ModelEncode(benchmark::State& state) {
