@@ -33,6 +33,7 @@ class BinaryReader {
 
     void ReadBytes(void* target, size_t count) {
         Need(count, "data");
+        if (count == 0) return;
         std::memcpy(target, data_.data() + pos_, count);
         pos_ += count;
     }

@@ -364,9 +364,9 @@ std::unique_ptr<SurfaceObject> ReadFacetBlock(TextScanner& scanner, int index,
 }  // namespace
 
 bool SurfaceModel::LoadFast(const std::filesystem::path& path, MessageSink& messages) {
-    std::vector<std::byte> data;
+    FileContents data;
     try {
-        data = ReadWholeFile(path);
+        data = MapFile(path);
     } catch (const FileError&) {
         return false;
     }
@@ -407,13 +407,13 @@ void SurfaceModel::LoadFast(BinaryReader& in, MessageSink& messages) {
 }
 
 bool SurfaceModel::LoadFacets(const std::filesystem::path& path, MessageSink& messages) {
-    std::vector<std::byte> data;
+    FileContents data;
     try {
-        data = ReadWholeFile(path);
+        data = MapFile(path);
     } catch (const FileError&) {
         return false;
     }
-    return LoadFacets(data, path.string(), messages);
+    return LoadFacets(data.Bytes(), path.string(), messages);
 }
 
 bool SurfaceModel::LoadFacets(std::span<const std::byte> data, const std::string& fileName,

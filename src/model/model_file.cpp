@@ -339,7 +339,7 @@ void SurfaceModel::SaveObject(BinaryWriter& out, int index) {
 // --- files on disk
 
 void LoadModelFile(SurfaceModel& model, const std::filesystem::path& path, MessageSink& messages) {
-    const std::vector<std::byte> data = ReadWholeFile(path);
+    const FileContents data = MapFile(path);
     BinaryReader in(data, path.string());
     model.Load(in, messages);
 }
