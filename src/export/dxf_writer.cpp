@@ -1,0 +1,120 @@
+#include "export/dxf_writer.h"
+
+#include <array>
+#include <vector>
+
+#include "model/surface_model.h"
+
+namespace tessaly {
+namespace {
+
+constexpr double kScale = 0.002;
+// The longest %g text of a double: "-1.23457e-308".
+constexpr size_t kMaxNumberSize = 13;
+
+struct Offsets {
+    double x = 0, y = 0, z = 0;
+};
+
+Offsets CentringOffsets(const SurfaceModel& model, Centring centring) {
+    Offsets offsets;
+    if (centring != Centring::kAtOrigin) return offsets;
+    if (const auto extent = VertexExtent(model)) {
+        offsets.x = -(extent->xmin + extent->xmax) / 2;
+        offsets.y = -(extent->ymin + extent->ymax) / 2;
+        offsets.z = -(extent->zmin + extent->zmax) / 2;
+    }
+    return offsets;
+}
+
+// A vertex's drawing X, Y and Z as text, formatted once however many triangles share it.
+struct VertexText {
+    std::array<std::array<char, kMaxNumberSize + 1>, 3> axis;
+    std::array<uint8_t, 3> size;
+};
+
+void FormatVertices(const TriangleMesh& mesh, const Offsets& o, std::vector<VertexText>& table) {
+    table.resize(mesh.vertices.size());
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vec3f& v = mesh.vertices[i];
+        // The section axis (y) becomes the drawing's Z axis.
+        const double drawing[3] = {(v.x + o.x) * kScale, (v.z + o.z) * kScale,
+                                   (v.y + o.y) * kScale};
+        for (int a = 0; a < 3; ++a) {
+            char* first = table[i].axis[a].data();
+            const auto result = std::to_chars(first, first + kMaxNumberSize + 1, drawing[a],
+                                              std::chars_format::general, 6);
+            table[i].size[a] = static_cast<uint8_t>(result.ptr - first);
+        }
+    }
+}
+
+void AppendLines(std::string& out, std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) {
+        out += line;
+        EndLine(out);
+    }
+}
+
+// One 3DFACE; the fourth corner repeats the first.
+void AppendFace(std::string& out, std::string_view layerLine, const VertexText* corners[3]) {
+    out += "0\r\n3DFACE\r\n8\r\n";
+    out += layerLine;
+    for (int c = 0; c < 4; ++c) {
+        const VertexText& v = *corners[c % 3];
+        for (int a = 0; a < 3; ++a) {
+            const char code[5] = {static_cast<char>('1' + a), static_cast<char>('0' + c), '\r',
+                                  '\n', '\0'};
+            out.append(code, 4);
+            out.append(v.axis[a].data(), v.size[a]);
+            EndLine(out);
+        }
+    }
+}
+
+size_t ReserveSize(const SurfaceModel& model) {
+    size_t size = 256;
+    for (int i = 0; i < model.ObjectCount(); ++i) {
+        const SurfaceObject& object = model.ObjectAt(i);
+        if (!object.visible) continue;
+        size += 32 + object.mesh.triangles.size() * (48 + 12 * (6 + kMaxNumberSize));
+    }
+    return size;
+}
+
+}  // namespace
+
+std::string FormatDxf(const SurfaceModel& model, Centring centring) {
+    const Offsets offsets = CentringOffsets(model, centring);
+    std::string out;
+    out.reserve(ReserveSize(model));
+    AppendLines(out, {"999", "DXF export from Ostrakelda", "0", "SECTION", "2", "TABLES", "0",
+                      "TABLE", "2", "LAYER", "0"});
+    for (int i = 0; i < model.ObjectCount(); ++i) {
+        if (!model.ObjectAt(i).visible) continue;
+        AppendLines(out, {"LAYER", "2", std::to_string(i + 1), "0"});
+    }
+    AppendLines(out, {"ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"});
+
+    std::vector<VertexText> table;
+    for (int i = 0; i < model.ObjectCount(); ++i) {
+        const SurfaceObject& object = model.ObjectAt(i);
+        if (!object.visible || object.mesh.triangles.empty()) continue;
+        const std::string layerLine = std::to_string(i + 1) + kLineEnd;
+        FormatVertices(object.mesh, offsets, table);
+        for (const SurfaceTriangle& t : object.mesh.triangles) {
+            if (!CornersValid(object.mesh, t)) continue;
+            const VertexText* corners[3] = {&table[t.v[0]], &table[t.v[1]], &table[t.v[2]]};
+            AppendFace(out, layerLine, corners);
+        }
+    }
+    AppendLines(out, {"0", "ENDSEC", "0", "EOF"});
+    return out;
+}
+
+bool ExportDxf(const SurfaceModel& model, const std::filesystem::path& path, Centring centring,
+               MessageSink& messages) {
+    return WriteExportFile(path, FormatDxf(model, centring), messages);
+}
+
+}  // namespace tessaly
