@@ -144,4 +144,13 @@ std::filesystem::path NativePath(std::string_view storedPath) {
     return std::filesystem::path(path);
 }
 
+std::string SafeFileName(std::string_view objectName) {
+    std::string name(objectName);
+    for (char& c : name) {
+        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "_" + name;
+    return name;
+}
+
 }  // namespace tessaly

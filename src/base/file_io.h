@@ -45,4 +45,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The path as this machine spells it: stored paths from other machines may use backslashes.
 std::filesystem::path NativePath(std::string_view storedPath);
 
+// A file name made from an object name: path separators and other characters a file name
+// cannot hold become "_", so that a name never writes outside the chosen folder.
+std::string SafeFileName(std::string_view objectName);
+
 }  // namespace tessaly

@@ -68,13 +68,4 @@ QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
     return set;
 }
 
-std::string SafeFileName(const std::string& objectName) {
-    std::string name = objectName;
-    for (char& c : name) {
-        if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) c = '_';
-    }
-    if (name.empty() || name == "." || name == "..") name = "_" + name;
-    return name;
-}
-
 }  // namespace tessaly::cli

@@ -24,8 +24,5 @@ QmvVector LoadContourFileAsStored(const std::string& path,
 
 std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed);
 
-// A file name made from an object name: path separators and other characters a file name
-// cannot hold become "_", so that a name never writes outside the chosen folder.
-std::string SafeFileName(const std::string& objectName);
 
 }  // namespace tessaly::cli

@@ -55,7 +55,7 @@ ContourFileLoad AppendContourFile(QmvVector& set, const std::string& path, Messa
     } else {
         for (CContourObject& object : read.objects) set.objects.push_back(std::move(object));
     }
-    if (type == "xdv") MakeNamesUnique(set);
+    if (type == "xdv") result.renamed = MakeNamesUnique(set);
     return result;
 }
 
