@@ -23,6 +23,9 @@ constexpr Command kCommands[] = {
     {"volume", VolumeCommand,
      "volume [--table] [--image-size WxH] [--out-dir DIR] CONTOUR...   <name>_vol.txt per "
      "object"},
+    {"wand", WandCommand,
+     "wand IMAGE --at X,Y [--sensitivity S] [--density D]   automatic contour points, one x y "
+     "a line"},
 };
 
 void PrintUsage(std::ostream& err) {
