@@ -26,6 +26,9 @@ constexpr Command kCommands[] = {
     {"wand", WandCommand,
      "wand IMAGE --at X,Y [--sensitivity S] [--density D]   automatic contour points, one x y "
      "a line"},
+    {"patch", PatchCommand,
+     "patch PATCH.txt --out-dir DIR [--slices N] [--image-size WxH] CONTOUR...   apply a contour "
+     "patch, one .xdv per object"},
 };
 
 void PrintUsage(std::ostream& err) {
