@@ -128,7 +128,7 @@ PixelPoint WandSeedFromView(int viewX, int viewY, float zoom);
 // An outline pixel to the view coordinates handed to AddPoint, which rounds them back.
 PixelPoint WandPointToView(PixelPoint pixel, float zoom);
 // The device block painted for an accepted pixel at this zoom: its top-left corner is the pixel's
-// view position and its side the number of whole steps below the zoom (1 at zoom 0.5, 2 at 2).
+// view position, and it covers offsets 0 <= i < zoom each way (1 pixel at zoom 0.5, 2 x 2 at 2).
 int WandPaintBlockSide(float zoom);
 // The colour regions grow in, by current section 0..15 (other sections take section 0's).
 RgbPixel WandPaintColour(int section);
