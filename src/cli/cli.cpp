@@ -23,6 +23,12 @@ constexpr Command kCommands[] = {
     {"volume", VolumeCommand,
      "volume [--table] [--image-size WxH] [--out-dir DIR] CONTOUR...   <name>_vol.txt per "
      "object"},
+    {"wand", WandCommand,
+     "wand IMAGE --at X,Y [--sensitivity S] [--density D]   automatic contour points, one x y "
+     "a line"},
+    {"patch", PatchCommand,
+     "patch PATCH.txt --out-dir DIR [--slices N] [--image-size WxH] CONTOUR...   apply a contour "
+     "patch, one .xdv per object"},
 };
 
 void PrintUsage(std::ostream& err) {

@@ -36,5 +36,7 @@ int InfoCommand(const std::vector<std::string>& args, CommandContext& context);
 int AsciiCommand(const std::vector<std::string>& args, CommandContext& context);
 int VolumeCommand(const std::vector<std::string>& args, CommandContext& context);
 int ConvertCommand(const std::vector<std::string>& args, CommandContext& context);
+int WandCommand(const std::vector<std::string>& args, CommandContext& context);
+int PatchCommand(const std::vector<std::string>& args, CommandContext& context);
 
 }  // namespace tessaly::cli
