@@ -15,11 +15,18 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"info", InfoCommand, "info [--json] FILE...   summary of contour and adjustment files"},
+    {"info", InfoCommand,
+     "info [--json] FILE...   summary of contour, adjustment, model and picture files"},
     {"ascii", AsciiCommand,
      "ascii [--image-size WxH] -o OUT.txt CONTOUR...   the contour set as plain text"},
     {"convert", ConvertCommand,
-     "convert [--image-size WxH] IN (-o OUT.xdv | --out-dir DIR)   to the current format"},
+     "convert [--image-size WxH] IN (-o OUT | --out-dir DIR)   contours to .xdv, models to .xdf"},
+    {"build", BuildCommand,
+     "build [--mode 0|1|2] [--adjustments FILE.adj] [--image-size WxH] (-o MODEL.xdf | --out-dir "
+     "DIR) CONTOUR...   the surfaces of every object"},
+    {"export", ExportCommand,
+     "export --format dxf|iges|rib [--center] [build options] -o OUT INPUT...   models, or "
+     "contours built first"},
     {"volume", VolumeCommand,
      "volume [--table] [--image-size WxH] [--out-dir DIR] CONTOUR...   <name>_vol.txt per "
      "object"},

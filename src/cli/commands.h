@@ -35,6 +35,8 @@ using CommandFunction = int (*)(const std::vector<std::string>& args, CommandCon
 int InfoCommand(const std::vector<std::string>& args, CommandContext& context);
 int AsciiCommand(const std::vector<std::string>& args, CommandContext& context);
 int VolumeCommand(const std::vector<std::string>& args, CommandContext& context);
+int BuildCommand(const std::vector<std::string>& args, CommandContext& context);
+int ExportCommand(const std::vector<std::string>& args, CommandContext& context);
 int ConvertCommand(const std::vector<std::string>& args, CommandContext& context);
 int WandCommand(const std::vector<std::string>& args, CommandContext& context);
 int PatchCommand(const std::vector<std::string>& args, CommandContext& context);

@@ -6,6 +6,11 @@
 #include "cli/info_writer.h"
 #include "contour/adjustment_file.h"
 #include "contour/contour_file.h"
+#include "digitize/picture_probe.h"
+#include "digitize/slice_image.h"
+#include "model/model_file.h"
+#include "model/surface_model.h"
+#include "model/surface_object.h"
 
 namespace tessaly::cli {
 namespace {
@@ -68,6 +73,45 @@ void DescribeAdjustments(const AdjustmentMap& adjustments, InfoWriter& info) {
     info.EndList();
 }
 
+void DescribeModel(const SurfaceModel& model, InfoWriter& info) {
+    info.Integer("version", model.version);
+    info.Integer("format level", model.formatLevel);
+    info.BeginList("objects");
+    for (int i = 0; i < model.ObjectCount(); ++i) {
+        const SurfaceObject& object = model.ObjectAt(i);
+        const BoundingBox& b = object.mesh.bounds;
+        info.BeginItem("object \"" + object.Name() + "\"");
+        info.Text("name", object.Name());
+        info.Numbers("colour", {object.colour[0], object.colour[1], object.colour[2]});
+        info.Integer("opacity", object.Opacity());
+        info.Integer("shininess", object.Shininess());
+        info.Integer("visible", object.visible);
+        info.Numbers("bounds", {b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax});
+        info.Integer("vertices", static_cast<long long>(object.mesh.vertices.size()));
+        info.Integer("triangles", static_cast<long long>(object.mesh.triangles.size()));
+        info.Integer("normals", static_cast<long long>(object.mesh.normals.size()));
+        info.Integer("marker triangles",
+                     static_cast<long long>(MarkerTriangleList(object.mesh).size()));
+        info.EndItem();
+    }
+    info.EndList();
+}
+
+void DescribePicture(const std::string& path, InfoWriter& info) {
+    // Loading checks the whole picture, so that a damaged one is reported here too.
+    CSliceImage picture;
+    if (!picture.LoadPicture(NativePath(path))) {
+        throw FileError(picture.LastError().empty() ? path + ": cannot be read"
+                                                    : picture.LastError());
+    }
+    const PictureHeader header = ProbePicture(NativePath(path));
+    info.BeginFile(path, FileTypeOf(path) == "jpg" ? "JPEG picture" : "BMP picture");
+    info.Integer("width", picture.Width());
+    info.Integer("height", picture.Height());
+    info.Integer("bits per pixel", header.storedBitsPerPixel);
+    info.EndFile();
+}
+
 void DescribeFile(const std::string& path, InfoWriter& info) {
     const std::string type = FileTypeOf(path);
     const FileContents data = MapFile(NativePath(path));
@@ -91,6 +135,21 @@ void DescribeFile(const std::string& path, InfoWriter& info) {
         info.BeginFile(path, "adjustment file");
         DescribeAdjustments(adjustments, info);
         info.EndFile();
+    } else if (type == "xdf" || type == "qmf" || type == "fct") {
+        SurfaceModel model;
+        RecordingMessages messages;
+        if (type == "xdf") {
+            model.Load(in, messages);
+        } else if (type == "qmf") {
+            model.LoadFast(in, messages);
+        } else if (!model.LoadFacets(data.Bytes(), path, messages)) {
+            throw FileError(path + ": not a facet file (no GRAFIX line)");
+        }
+        info.BeginFile(path, "model file");
+        DescribeModel(model, info);
+        info.EndFile();
+    } else if (type == "bmp" || type == "jpg") {
+        DescribePicture(path, info);
     } else {
         throw FileError(path + ": not a file type this program reads");
     }

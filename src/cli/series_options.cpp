@@ -1,17 +1,12 @@
 #include "cli/series_options.h"
 
+#include <algorithm>
+
 #include "base/errors.h"
 #include "base/file_io.h"
 #include "contour/contour_file.h"
-#include "contour/series_loader.h"
 
 namespace tessaly::cli {
-
-std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed) {
-    if (!parsed.Has("--image-size")) return std::nullopt;
-    return ParseImageSize(parsed.Value("--image-size"));
-}
-
 namespace {
 
 void RequireImageSizeFor(const std::string& path, const std::optional<ImageSize>& imageSize) {
@@ -22,17 +17,54 @@ void RequireImageSizeFor(const std::string& path, const std::optional<ImageSize>
     }
 }
 
-// Older objects are stored in picture-relative units; the picture size turns them into pixels.
-void ConvertOlderObjects(QmvVector& set, int first, int count, const ImageSize& imageSize) {
-    for (int i = first; i < first + count; ++i) {
-        set.objects[i].ConvertFromNormalised(imageSize.width, imageSize.height);
-    }
-    set.imageWidth = imageSize.width;
-    set.imageHeight = imageSize.height;
-    set.UpdatePixelSize();
+}  // namespace
+
+bool CliSession::Told(std::string_view text) const {
+    return std::find(ui.told.begin(), ui.told.end(), text) != ui.told.end();
 }
 
-}  // namespace
+std::optional<ImageSize> ImageSizeOption(const ParsedArgs& parsed) {
+    if (!parsed.Has("--image-size")) return std::nullopt;
+    return ParseImageSize(parsed.Value("--image-size"));
+}
+
+std::function<std::optional<std::vector<std::string>>(const QMFileDialog&)> AnswerWith(
+    std::vector<std::string> paths) {
+    return [paths = std::move(paths)](const QMFileDialog&) {
+        return std::optional<std::vector<std::string>>(paths);
+    };
+}
+
+void ResumeSeries(CliSession& session, const std::vector<std::string>& paths,
+                  const std::optional<ImageSize>& imageSize, SliceValues sliceValues) {
+    for (const std::string& path : paths) {
+        const std::string type = FileTypeOf(path);
+        if (type != "xdv" && type != "qmv") throw UsageError(path + " is not a contour file");
+        RequireImageSizeFor(path, imageSize);
+    }
+    CTessalyDoc& doc = session.doc;
+    if (imageSize) doc.fixedImageSize = std::pair(imageSize->width, imageSize->height);
+    session.ui.sliceDialog = SliceDialogResult::kCancel;
+    if (sliceValues == SliceValues::kFromPicture) {
+        // Confirmed only when a picture size is known, so that the pixel size can follow it.
+        session.ui.sliceDialog = SliceDialogResult::kOk;
+    }
+    doc.ResumeFiles(paths, /*askForMissingPicture=*/false);
+    if (session.Told("Could not load file!")) {
+        throw FileError("a contour file could not be loaded");
+    }
+    if (sliceValues == SliceValues::kFromPicture && doc.contours.imageWidth <= 0) {
+        // The Slice Characteristics step ran without a picture size: the stored values stand.
+        session.ui.Diagnostic("no slice picture found; the stored pixel size is used");
+    }
+}
+
+QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
+                          const std::optional<ImageSize>& imageSize, CommandContext& context) {
+    CliSession session(context);
+    ResumeSeries(session, paths, imageSize, SliceValues::kAsStored);
+    return std::move(session.doc.contours);
+}
 
 QmvVector LoadContourFileAsStored(const std::string& path,
                                   const std::optional<ImageSize>& imageSize) {
@@ -40,31 +72,10 @@ QmvVector LoadContourFileAsStored(const std::string& path,
     if (FileTypeOf(path) == "xdv") return LoadXdvFile(NativePath(path));
     QmvVector set = LoadQmvFile(NativePath(path));
     set.objects.front().name = FileTitleOf(path);
-    ConvertOlderObjects(set, 0, 1, *imageSize);
-    return set;
-}
-
-QmvVector LoadSeriesFiles(const std::vector<std::string>& paths,
-                          const std::optional<ImageSize>& imageSize, CommandContext& context) {
-    QmvVector set;
-    if (imageSize) {
-        set.imageWidth = imageSize->width;
-        set.imageHeight = imageSize->height;
-    }
-    for (const std::string& path : paths) {
-        const std::string type = FileTypeOf(path);
-        if (type != "xdv" && type != "qmv") throw UsageError(path + " is not a contour file");
-        RequireImageSizeFor(path, imageSize);
-        const ContourFileLoad load = AppendContourFile(set, path, context.messages);
-        if (load.outcome == ContourFileLoad::Outcome::kSkipped) continue;
-        if (!load.Loaded()) throw FileError(load.error);
-        if (type == "qmv")
-            ConvertOlderObjects(set, load.firstNewObject, load.newObjects, *imageSize);
-        if (load.hasModelPart) {
-            context.messages.Diagnostic(path +
-                                        ": the model part after the contours is not read here");
-        }
-    }
+    set.objects.front().ConvertFromNormalised(imageSize->width, imageSize->height);
+    set.imageWidth = imageSize->width;
+    set.imageHeight = imageSize->height;
+    set.UpdatePixelSize();
     return set;
 }
 

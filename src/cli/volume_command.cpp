@@ -4,35 +4,32 @@
 #include "base/file_io.h"
 #include "cli/commands.h"
 #include "cli/series_options.h"
-#include "surface/metrics.h"
 
 namespace tessaly::cli {
 
 int VolumeCommand(const std::vector<std::string>& args, CommandContext& context) {
     const ParsedArgs parsed = ParseArgs(args, {{"--out-dir", "--image-size"}, {"--table"}});
     if (parsed.positional.empty()) throw UsageError("no contour files given");
-    const auto imageSize = ImageSizeOption(parsed);
-    QmvVector set = LoadSeriesFiles(parsed.positional, imageSize, context);
-    if (imageSize) {
-        set.imageWidth = imageSize->width;
-        set.imageHeight = imageSize->height;
-        set.UpdatePixelSize();
-    }
-    const std::filesystem::path folder =
-        NativePath(parsed.Has("--out-dir") ? parsed.Value("--out-dir") : set.seriesFolder);
-    const ReportLayout layout =
-        parsed.Has("--table") ? ReportLayout::kTable : ReportLayout::kLabelled;
-    for (const CContourObject& object : set.objects) {
-        const auto path = folder / VolumeReportFileName(SafeFileName(object.name));
-        try {
-            WriteFileAtomically(path, FormatVolumeReport(MeasureObject(object, set), layout));
-        } catch (const FileError&) {
-            context.messages.Tell(
-                FormatMessage("Could not open %s, no save done", path.string().c_str()));
-            throw;
+    CliSession session(context);
+    ResumeSeries(session, parsed.positional, ImageSizeOption(parsed), SliceValues::kFromPicture);
+    // Each report goes where its dialog proposes (the series folder, or the folder chosen for the
+    // report before), or into --out-dir.
+    const std::string outDir = parsed.Value("--out-dir");
+    std::vector<std::string> written;
+    session.ui.chooseFiles = [&](const QMFileDialog& dialog) {
+        std::string path = dialog.proposedName;
+        if (!outDir.empty()) {
+            path = (NativePath(outDir) / NativePath(dialog.proposedName).filename()).string();
         }
-        context.out << path.string() << '\n';
+        written.push_back(path);
+        return std::optional<std::vector<std::string>>({path});
+    };
+    session.doc.OnSaveVolumetrics(parsed.Has("--table") ? ReportLayout::kTable
+                                                        : ReportLayout::kLabelled);
+    for (const std::string& text : session.ui.told) {
+        if (text.find("no save done") != std::string::npos) throw FileError(text);
     }
+    for (const std::string& path : written) context.out << path << '\n';
     return kSuccess;
 }
 

@@ -162,7 +162,7 @@ int CTessalyDoc::AddFiles(std::string_view dialogTitle) {
     return loaded;
 }
 
-bool CTessalyDoc::LocateSliceImage() {
+bool CTessalyDoc::LocateSliceImage(bool askForMissingPicture) {
     std::string path;
     bool loaded = false;
     {
@@ -171,7 +171,9 @@ bool CTessalyDoc::LocateSliceImage() {
         const auto handler = CDocFile::Create(path);
         loaded = handler && handler->LoadSliceImage(*this);
     }
-    if (!loaded) {
+    if (!loaded && !askForMissingPicture) {
+        ui_.Diagnostic("no slice picture " + path);
+    } else if (!loaded) {
         const Answer answer = ui_.Ask(
             FormatMessage("Could not find slice file %s. Browse for bitmap (OK), or cancel?",
                           path.c_str()),
@@ -194,16 +196,21 @@ void CTessalyDoc::OnResumeDigitizing() {
     MarkAllForRebuild(false);
     const auto paths = Choose(Dialog("resume"));
     if (!paths) return;
+    ResumeFiles(*paths);
+}
+
+void CTessalyDoc::ResumeFiles(const std::vector<std::string>& paths, bool askForMissingPicture) {
     sliceImageLoaded = false;
     {
         WaitCursor wait(ui_);
         EmptyContent();
+        ApplyFixedImageSize();
         ui_.SwitchView(ViewKind::kImage);
         ui_.ShowEmptyState();
         loadCount = 0;
     }
     bool first = true;
-    for (const std::string& path : *paths) {
+    for (const std::string& path : paths) {
         const auto handler = CDocFile::Create(path);
         if (!handler || !handler->OpenIntoDocument(*this)) continue;
         title = path.substr(0, path.size() >= 4 ? path.size() - 4 : 0) + ".xdv";
@@ -214,7 +221,7 @@ void CTessalyDoc::OnResumeDigitizing() {
             first = false;
             contours.seriesFolder = handler->Folder();
             sliceIndex = 0;
-            if (!LocateSliceImage()) return;
+            if (!LocateSliceImage(askForMissingPicture)) return;
             setupVariant_ = SetupVariant::kResume;
             SeriesCharacteristics(1.0, 0);
         }

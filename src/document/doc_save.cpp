@@ -125,8 +125,8 @@ void CTessalyDoc::SaveSurfacesToFolder() {
 void CTessalyDoc::SaveContoursWithDialogs() {
     if (contours.adjustmentsLoaded || adjustmentsActive) SaveAdjustmentsWithDialog();
     for (int i = 0; i < contours.ObjectCount(); ++i) {
-        const auto path = ChooseOne(QMFileDialog::ForContourObject("saveas", contours.seriesFolder,
-                                                                   contours.objects[i].name, ui_));
+        const auto path = ChooseOne(QMFileDialog::ForContourObject(
+            "saveas", contours.seriesFolder, SafeFileName(contours.objects[i].name), ui_));
         if (!path) continue;
         const std::string folder = FolderOf(*path);
         if (i > 0 && folder != contours.seriesFolder) {
@@ -142,8 +142,8 @@ void CTessalyDoc::SaveContoursWithDialogs() {
 
 void CTessalyDoc::SaveSurfacesWithDialogs() {
     for (int i = 0; i < model.ObjectCount(); ++i) {
-        const auto path = ChooseOne(QMFileDialog::ForSurfaceObject("saveas", model.FileName(),
-                                                                   model.ObjectAt(i).Name(), ui_));
+        const auto path = ChooseOne(QMFileDialog::ForSurfaceObject(
+            "saveas", model.FileName(), SafeFileName(model.ObjectAt(i).Name()), ui_));
         if (!path) continue;
         const std::string previousName = model.ObjectAt(i).Name();
         model.ObjectAt(i).SetName(FileTitleOf(*path));
@@ -184,8 +184,8 @@ void CTessalyDoc::OnSaveAscii() {
 void CTessalyDoc::OnSaveVolumetrics(ReportLayout layout) {
     std::string folder = contours.seriesFolder;
     for (const CContourObject& object : contours.objects) {
-        const auto path =
-            ChooseOne(QMFileDialog::ForVolumetrics("saveVolumetricsAs", folder, object.name, ui_));
+        const auto path = ChooseOne(QMFileDialog::ForVolumetrics("saveVolumetricsAs", folder,
+                                                                 SafeFileName(object.name), ui_));
         if (!path) continue;
         folder = FolderOf(*path);
         try {

@@ -78,7 +78,14 @@ bool CTessalyDoc::LoadSliceImage(const std::string& path) {
     if (!sliceImage.LoadPicture(NativePath(path))) return false;
     contours.imageWidth = sliceImage.Width();
     contours.imageHeight = sliceImage.Height();
+    ApplyFixedImageSize();
     return true;
+}
+
+void CTessalyDoc::ApplyFixedImageSize() {
+    if (!fixedImageSize) return;
+    contours.imageWidth = fixedImageSize->first;
+    contours.imageHeight = fixedImageSize->second;
 }
 
 std::string CTessalyDoc::FindSliceImage(int sliceNumber) const {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 
@@ -64,6 +66,9 @@ class CTessalyDoc {
     bool adjustmentsActive = false;
     bool frameworkModified = false;  // the window framework's own modified flag
     float zoomOffset = 0;            // eye z translation of the 3D view
+    // A picture size given from outside (tessaly-cli's --image-size): it stands in for the size
+    // of the slice pictures, found or not.
+    std::optional<std::pair<int, int>> fixedImageSize;
     std::string title = kDefaultTitle;
 
     int CurrentSliceNumber() const { return contours.firstImageNumber + sliceIndex; }
@@ -74,6 +79,9 @@ class CTessalyDoc {
     void OnOpen();
     void OnAddFileToView();
     void OnResumeDigitizing();
+    // Resume with files already chosen. Without asking, a slice picture that cannot be found is
+    // noted and the series goes on without it (for work without a window).
+    void ResumeFiles(const std::vector<std::string>& paths, bool askForMissingPicture = true);
     void OnAddSliceFileToGroup();
     void OnClose();
     void OnSave();
@@ -114,6 +122,10 @@ class CTessalyDoc {
 
     static bool IsUnnamed(std::string_view name);
 
+    // --- saving surfaces (Save and Save As use them; so does tessaly-cli)
+    void SaveSurfacesToFolder();
+    void SaveSurfacesAsGroup();
+
     // --- adjustments (also run by Resume and Save)
     bool GetAdjustments();
     void SaveAdjustmentsWithDialog();
@@ -130,7 +142,8 @@ class CTessalyDoc {
     friend class CDocFile;
 
     int AddFiles(std::string_view dialogTitle);
-    bool LocateSliceImage();
+    void ApplyFixedImageSize();
+    bool LocateSliceImage(bool askForMissingPicture);
     void SeriesSetupDone();
     void EmptyContent();
     std::unique_ptr<QMFileDialog> Dialog(std::string_view key, std::string_view proposedName = {});
@@ -141,10 +154,8 @@ class CTessalyDoc {
 
     // Saving (doc_save.cpp).
     void SaveContoursToFolder();
-    void SaveSurfacesToFolder();
     void SaveContoursWithDialogs();
     void SaveSurfacesWithDialogs();
-    void SaveSurfacesAsGroup();
     bool WriteContourObject(int index, const std::string& path);
     bool WriteSurfaceObject(int index, const std::string& path);
 
