@@ -1,0 +1,164 @@
+// build, export, convert of model files and the sample generator, run as a user would.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "base/message_sink.h"
+#include "cli/cli.h"
+#include "export/dxf_writer.h"
+#include "model/model_file.h"
+#include "model/surface_model.h"
+#include "model/surface_object.h"
+#include "test_support.h"
+
+namespace tessaly {
+namespace {
+
+using testing::ReadFileText;
+using testing::TempDir;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result Cli(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::Run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string Sample(const std::string& name) {
+    return (testing::SourceDir() / "data" / "sample" / name).string();
+}
+
+SurfaceModel ReadModel(const std::filesystem::path& path) {
+    SurfaceModel model;
+    RecordingMessages messages;
+    LoadModelFile(model, path, messages);
+    return model;
+}
+
+TEST(CliBuildTest, SampleBuildsIntoAModelThatReadsBack) {
+    TempDir dir;
+    const auto model = (dir / "sample.xdf").string();
+    const Result built = Cli({"build", "-o", model, Sample("vessel.xdv"), Sample("nucleus.xdv")});
+    ASSERT_EQ(built.status, 0) << built.err;
+    const Result info = Cli({"info", model});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("object \"vessel\""), std::string::npos);
+    EXPECT_NE(info.out.find("object \"nucleus\""), std::string::npos);
+    EXPECT_NE(info.out.find("marker triangles: 16"), std::string::npos);  // 4 markers
+
+    const SurfaceModel read = ReadModel(model);
+    ASSERT_EQ(read.ObjectCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TriangleMesh& mesh = read.ObjectAt(i).mesh;
+        EXPECT_GT(mesh.triangles.size(), 100u);
+        EXPECT_EQ(mesh.normals.size(), mesh.vertices.size());
+        EXPECT_TRUE(mesh.IndicesValid());
+    }
+    EXPECT_EQ(read.ObjectAt(0).colour, (std::array<float, 3>{0.85f, 0.2f, 0.2f}));
+    // Pixel size 4 / 400 from the series' own pictures; slices 1..12 at 0.05.
+    EXPECT_NEAR(read.ObjectAt(0).mesh.bounds.ymin, 0.05, 1e-6);
+    EXPECT_NEAR(read.ObjectAt(0).mesh.bounds.ymax, 0.6, 1e-6);
+
+    // A model file read and written again is the same, byte for byte.
+    const auto again = (dir / "again.xdf").string();
+    ASSERT_EQ(Cli({"convert", model, "-o", again}).status, 0);
+    EXPECT_EQ(testing::FirstDifference(ReadFileText(again), ReadFileText(model)), "");
+}
+
+TEST(CliBuildTest, EachModeAndOneFilePerObject) {
+    TempDir dir;
+    for (const char* mode : {"0", "1", "2"}) {
+        const auto out = dir / mode;
+        std::filesystem::create_directory(out);
+        const Result built = Cli({"build", "--mode", mode, "--out-dir", out.string(),
+                                  Sample("vessel.xdv"), Sample("nucleus.xdv")});
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_EQ(ReadModel(out / "vessel.xdf").ObjectAt(0).Name(), "vessel");
+        EXPECT_EQ(ReadModel(out / "nucleus.xdf").ObjectCount(), 1);
+    }
+    EXPECT_EQ(Cli({"build", "--mode", "3", "-o", "x.xdf", Sample("vessel.xdv")}).status, 2);
+}
+
+TEST(CliBuildTest, WithoutPicturesTheSizeMustBeGiven) {
+    TempDir dir;
+    std::filesystem::copy(Sample("vessel.xdv"), dir / "vessel.xdv");
+    const auto model = (dir / "v.xdf").string();
+    const Result refused = Cli({"build", "-o", model, (dir / "vessel.xdv").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("--image-size"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(model));
+    const Result built =
+        Cli({"build", "--image-size", "400x300", "-o", model, (dir / "vessel.xdv").string()});
+    EXPECT_EQ(built.status, 0) << built.err;
+    EXPECT_EQ(ReadModel(model).ObjectCount(), 1);
+}
+
+TEST(CliBuildTest, ExportsAKnownModelAndTheSample) {
+    TempDir dir;
+    SurfaceModel model;
+    model.Resize(1);
+    SurfaceObject& object = model.ObjectAt(0);
+    object.SetName("face");
+    object.mesh.vertices = {{0, 0, 0}, {500, 0, 0}, {0, 1000, 250}};
+    object.mesh.triangles = {{{0, 1, 2}, 0, 4}};
+    object.ComputeNormals();
+    object.ComputeBounds();
+    SaveModelFile(model, dir / "face.xdf");
+
+    const auto dxf = dir / "face.dxf";
+    const Result exported =
+        Cli({"export", "--format", "dxf", "-o", dxf.string(), (dir / "face.xdf").string()});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string text = ReadFileText(dxf);
+    EXPECT_EQ(text, FormatDxf(ReadModel(dir / "face.xdf"), Centring::kAsPlaced));
+    EXPECT_NE(text.find("3DFACE\r\n8\r\n1\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n1\r\n"),
+              std::string::npos);
+    EXPECT_NE(exported.err.find("Center at (0,0,0)? [No]"), std::string::npos);
+    ASSERT_EQ(Cli({"export", "--format", "dxf", "--center", "-o", dxf.string(),
+                   (dir / "face.xdf").string()})
+                  .status,
+              0);
+    EXPECT_EQ(ReadFileText(dxf), FormatDxf(ReadModel(dir / "face.xdf"), Centring::kAtOrigin));
+
+    for (const char* format : {"iges", "rib"}) {
+        const auto out = dir / (std::string("sample.") + format);
+        const Result built = Cli({"export", "--format", format, "-o", out.string(),
+                                  Sample("vessel.xdv"), Sample("nucleus.xdv")});
+        ASSERT_EQ(built.status, 0) << built.err;
+        EXPECT_GT(std::filesystem::file_size(out), 1000u);
+    }
+    EXPECT_EQ(Cli({"export", "--format", "obj", "-o", "x", Sample("vessel.xdv")}).status, 2);
+    EXPECT_EQ(Cli({"export", "--format", "dxf", "-o", "x.dxf", Sample("vessel.xdv"),
+                   (dir / "face.xdf").string()})
+                  .status,
+              2);
+}
+
+TEST(CliBuildTest, TheSampleGeneratorMakesTheBundledSample) {
+    TempDir dir;
+    const std::string command =
+        std::string(TESSALY_MAKE_SAMPLE_PATH) + " " + dir.Path().string() + " > /dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(command.c_str())), 0);
+    const auto sample = testing::SourceDir() / "data" / "sample";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const auto committed = sample / entry.path().filename();
+        ASSERT_TRUE(std::filesystem::exists(committed)) << committed;
+        EXPECT_EQ(testing::FirstDifference(ReadFileText(entry.path()), ReadFileText(committed)), "")
+            << entry.path().filename();
+        ++files;
+    }
+    EXPECT_EQ(files, 27);  // 2 contour files, the adjustment file, 12 BMP and 12 JPEG pictures
+}
+
+}  // namespace
+}  // namespace tessaly
