@@ -82,13 +82,25 @@ double OptimalTiler::Search(int k0, const int32_t* boundA, const int32_t* boundB
     sweep.n = n_;
     const double cost = sweep_(sweep);
 
-    // Read the path back from its end through the predecessors.
+    // Read the path back from its end through the predecessors, two diagonals at a time: the
+    // row on diagonal d - 1 is r or r - 1, so both of their bytes can be fetched together with
+    // the one of diagonal d, and each pair of steps waits for one load instead of two. (The byte
+    // before a diagonal's first, or after its last, belongs to a neighbour and goes unused.)
     const int steps = m_ + n_;
     int r = k0 + m_;
     rows[steps] = r;
-    for (int d = steps; d >= 1; --d) {
-        r -= fromAbove_[diagOffset_[d] + r];
-        rows[d - 1] = r;
+    int d = steps;
+    for (; d >= 2; d -= 2) {
+        const uint8_t* before = fromAbove_.data() + diagOffset_[d - 1] + r;
+        const int fromAbove = fromAbove_[diagOffset_[d] + r];
+        const int stay = before[0], moved = before[-1];
+        rows[d - 1] = r - fromAbove;
+        r -= fromAbove + (fromAbove ? moved : stay);
+        rows[d - 2] = r;
+    }
+    if (d == 1) {
+        r -= fromAbove_[diagOffset_[1] + r];
+        rows[0] = r;
     }
     assert(r == k0);
     return cost;

@@ -47,9 +47,9 @@ struct LaneType<4> {
     using type = Double4;
 };
 
-// Lane masks (all ones where viaLeft < viaAbove) to one fromAbove byte per lane. The multiply
-// spreads mask bit i to bit 8i without carries (bit i of the factor's terms lands on 8i only for
-// its own term), and the xor turns "left" into "above".
+// Lane masks (all ones where viaLeft < viaAbove) to one fromAbove byte per lane. Multiplying by
+// 1 + 2^7 + 2^14 + 2^21 puts bit i at bit 8i, where no other copy lands, and the xor turns
+// "left" into "above".
 template <typename Mask>
 [[gnu::always_inline]] inline void StoreFromAbove(uint8_t* p, const Mask& takeLeft) {
     constexpr int kLanes = sizeof(Mask) / sizeof(double);
@@ -69,8 +69,8 @@ template <typename Mask>
 #endif
 
 // Squared distances of W pairs of positions, lower[j], lower[j + stride], lower[j + 2 stride]
-// against the same of upper, with stride for both. The same operations in the same order for every
-// W, so a span has one cost whichever kernel meets it; no kernel enables FMA.
+// against the same of upper, with stride for both. The same operations in the same order for
+// every W, so a span has one cost whichever kernel meets it.
 template <int W>
 [[gnu::always_inline]] inline void Spans(const double* lower, const double* upper, size_t stride,
                                          typename LaneType<W>::type& w) {
@@ -109,35 +109,82 @@ template <int W>
     }
 }
 
+// Where a sweep keeps the previous diagonal's costs when they fit in a few lanes: nowhere for
+// the scalar and two-lane kernels, which always go through memory.
+struct NoWindow {
+    static constexpr int kCells = 0;
+    explicit NoWindow(double) {}
+    bool Holds() const { return false; }
+    double First() const { return 0; }
+    void Fill(const double*, int) {}
+    void Spill(double*) const {}
+    void Relax(int, int, const double*, const double*, size_t, uint8_t*) {}
+};
+
+template <int W>
+struct WindowFor {
+    using type = NoWindow;
+};
+
 #if defined(TESSALY_SWEEP_X86)
 typedef int64_t Mask4 __attribute__((vector_size(32)));
 
-// One diagonal of at most four cells with the accumulated costs kept in a register: acc holds
-// the previous diagonal's costs from its lowest row on (kUnreached past its band), `shift` rows
-// above this diagonal's lowest row, and receives this diagonal's. Same operations as RelaxCells.
-// On narrow stretches of a search each diagonal needs the one just computed; through memory,
-// its loads would straddle the vector stores just made, which the store buffer cannot forward,
-// and each diagonal would wait for them to reach the cache.
-[[gnu::always_inline]] inline void RelaxWindow(Double4& acc, int shift, int count,
-                                               const double* lower, const double* upper,
-                                               size_t stride, uint8_t* fromAbove) {
-    const Double4 unreached = Double4{} + kUnreached;
-    // Cell j's candidates sit in lanes j + shift - 1 (above) and j + shift (left).
-    const Double4 down = __builtin_shufflevector(acc, unreached, 4, 0, 1, 2);
-    const Double4 up = __builtin_shufflevector(acc, unreached, 1, 2, 3, 4);
-    const Mask4 shifted = (Mask4{} + shift) != 0;
-    const Double4 fromUp = shifted ? acc : down;
-    const Double4 fromLeft = shifted ? up : acc;
-    Double4 w;
-    Spans<4>(lower, upper, stride, w);
-    const Double4 viaAbove = fromUp + w;
-    const Double4 viaLeft = fromLeft + w;
-    const auto takeLeft = viaLeft < viaAbove;
-    const Double4 best = takeLeft ? viaLeft : viaAbove;
-    const Mask4 lane = {0, 1, 2, 3};
-    acc = lane < count ? best : unreached;
-    StoreFromAbove(fromAbove, takeLeft);
-}
+// Up to four costs of one diagonal kept in a register, from the diagonal's lowest row on, with
+// kUnreached past its band. On narrow stretches of a search each diagonal needs the one just
+// computed; through memory, its loads would straddle the vector stores just made, which the
+// store buffer cannot forward, and every diagonal would wait for them to reach the cache.
+class RegisterWindow {
+  public:
+    static constexpr int kCells = 4;
+
+    [[gnu::always_inline]] explicit RegisterWindow(double start)
+        : acc_(Double4{} + kUnreached), holds_(true) {
+        acc_[0] = start;
+    }
+    [[gnu::always_inline]] bool Holds() const { return holds_; }
+    [[gnu::always_inline]] double First() const { return acc_[0]; }
+    // Takes over a diagonal of count cells that RelaxCells stored from `row` on.
+    [[gnu::always_inline]] void Fill(const double* row, int count) {
+        std::memcpy(&acc_, row, sizeof acc_);
+        acc_ = kLane < count ? acc_ : Double4{} + kUnreached;
+        holds_ = true;
+    }
+    // Hands the costs back to memory, from `row` on, for RelaxCells.
+    [[gnu::always_inline]] void Spill(double* row) {
+        std::memcpy(row, &acc_, sizeof acc_);
+        holds_ = false;
+    }
+    // The next diagonal: count cells from a lowest row `shift` (0 or 1) rows past the held one's.
+    // Same operations as RelaxCells.
+    [[gnu::always_inline]] void Relax(int shift, int count, const double* lower,
+                                      const double* upper, size_t stride, uint8_t* fromAbove) {
+        const Double4 unreached = Double4{} + kUnreached;
+        // Cell j's candidates sit in lanes j + shift - 1 (above) and j + shift (left).
+        const Double4 down = __builtin_shufflevector(acc_, unreached, 4, 0, 1, 2);
+        const Double4 up = __builtin_shufflevector(acc_, unreached, 1, 2, 3, 4);
+        const Mask4 shifted = (Mask4{} + shift) != 0;
+        const Double4 fromUp = shifted ? acc_ : down;
+        const Double4 fromLeft = shifted ? up : acc_;
+        Double4 w;
+        Spans<4>(lower, upper, stride, w);
+        const Double4 viaAbove = fromUp + w;
+        const Double4 viaLeft = fromLeft + w;
+        const auto takeLeft = viaLeft < viaAbove;
+        const Double4 best = takeLeft ? viaLeft : viaAbove;
+        acc_ = kLane < count ? best : unreached;
+        StoreFromAbove(fromAbove, takeLeft);
+    }
+
+  private:
+    static constexpr Mask4 kLane = {0, 1, 2, 3};
+    Double4 acc_;
+    bool holds_;
+};
+
+template <>
+struct WindowFor<4> {
+    using type = RegisterWindow;
+};
 #endif
 
 template <int W>
@@ -157,20 +204,12 @@ template <int W>
     typename LaneType<W>::type start;
     Spans<W>(lowerPositions + k0, upperPositions + n, stride, start);
     std::memcpy(prev + k0, &start, sizeof(double));
+    using Window = typename WindowFor<W>::type;
+    Window window(prev[k0]);
     offset[0] = -k0;
     fromAbove[0] = 0;
     ptrdiff_t base = 1;
     int prevLow = k0, prevHigh = k0;
-    // Whether the previous diagonal's costs are in the register window rather than in prev.
-    [[maybe_unused]] bool inWindow = false;
-#if defined(TESSALY_SWEEP_X86)
-    [[maybe_unused]] Double4 window;
-    if constexpr (W == 4) {
-        window = Double4{} + kUnreached;
-        window[0] = prev[k0];
-        inWindow = true;
-    }
-#endif
     for (int d = 1; d <= steps; ++d) {
         // Only cells that lie on some path from (k0, 0) to (k0 + m, n) can matter.
         int low = std::max(k0, k0 + d - n);
@@ -187,45 +226,26 @@ template <int W>
         const int count = high - low + 1;
         const double* lower = lowerPositions + low;
         const double* upper = upperPositions + (n - (k0 + d) + low);
-#if defined(TESSALY_SWEEP_X86)
-        if constexpr (W == 4) {
-            if (inWindow) {
-                if (count <= 4) {
-                    RelaxWindow(window, low - prevLow, count, lower, upper, stride,
-                                fromAbove + base);
-                    base += count;
-                    prevLow = low;
-                    prevHigh = high;
-                    continue;
-                }
-                std::memcpy(prev + prevLow, &window, sizeof window);
-                inWindow = false;
+        if (window.Holds()) {
+            if (count <= Window::kCells) {
+                window.Relax(low - prevLow, count, lower, upper, stride, fromAbove + base);
+            } else {
+                window.Spill(prev + prevLow);
             }
         }
-#endif
-        // Two sentinels fence the previous diagonal's cells off from stale values.
-        prev[prevLow - 1] = kUnreached;
-        prev[prevHigh + 1] = kUnreached;
-        RelaxCells<W>(count, lower, upper, stride, prev + low - 1, cur + low, fromAbove + base);
+        if (!window.Holds()) {
+            // Two sentinels fence the previous diagonal's cells off from stale values.
+            prev[prevLow - 1] = kUnreached;
+            prev[prevHigh + 1] = kUnreached;
+            RelaxCells<W>(count, lower, upper, stride, prev + low - 1, cur + low, fromAbove + base);
+            std::swap(prev, cur);
+            if (count <= Window::kCells) window.Fill(prev + low, count);
+        }
         base += count;
-        std::swap(prev, cur);
         prevLow = low;
         prevHigh = high;
-#if defined(TESSALY_SWEEP_X86)
-        if constexpr (W == 4) {
-            if (count <= 4) {
-                std::memcpy(&window, prev + low, sizeof window);
-                const Mask4 lane = {0, 1, 2, 3};
-                window = lane < count ? window : Double4{} + kUnreached;
-                inWindow = true;
-            }
-        }
-#endif
     }
-#if defined(TESSALY_SWEEP_X86)
-    if (inWindow) return window[0];
-#endif
-    return prev[k0 + m];
+    return window.Holds() ? window.First() : prev[k0 + m];
 }
 
 double SweepPortable(const DiagonalSweep& s) {
