@@ -63,6 +63,10 @@ TEST_F(PickingTest, PerTriangleNamingNumbersTheDrawnTrianglesAcrossObjects) {
 TEST_F(PickingTest, UnprojectFindsThePointOnTheSurface) {
     Add(FlatSquare(0, 0, 0, 10, {1, 1, 1}));
     Render();
+    // Picking draws with a projection of its own; it neither stores matrices nor fits depth.
+    model.depthFitRequest = 1;
+    EXPECT_EQ(Pick(context, renderer, model, View(), kWidth / 2, kHeight / 2), 0);
+    EXPECT_EQ(model.depthFitRequest, 1);
     for (const Vec3f& target : {Vec3f{3, -4, 0}, Vec3f{-7, 6, 0}}) {
         const auto [x, y] = PixelOf(target);
         const Vec3f p = Unproject(context, model, x, y);
