@@ -16,8 +16,9 @@ struct SurfaceDrawOptions {
     // When set, every triangle goes out under its own selection name, taken from here and
     // counted on.
     int32_t* pickNames = nullptr;
-    // Selection only: triangles wholly outside the clip volume (the picked pixel) are not sent,
-    // since they cannot make a hit; they still take their names.
+    // Selection only: triangles drawn as stored (and outlines) that lie wholly outside the clip
+    // volume, the picked pixel, are not sent, since they cannot make a hit; they still take
+    // their names. Bent triangles can bulge past their corners and are always sent.
     bool skipOutsideClipVolume = false;
 };
 

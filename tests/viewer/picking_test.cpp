@@ -46,18 +46,23 @@ TEST_F(PickingTest, PerTriangleNamingNumbersTheDrawnTrianglesAcrossObjects) {
     Add(FlatSquare(6, 0, 0, 5, {0, 1, 0}));
     model.showMarkers = 0;
     model.perTriangleNaming = 1;
-    Render();
-    EXPECT_EQ(model.pickName, 4) << "a normal frame counts the names out too";
     struct Case {
         Vec3f point;
         int name;
     };
     const Case cases[] = {{{-4, -2, 0}, 0}, {{-8, 2, 0}, 1}, {{8, -2, 0}, 2}, {{4, 2, 0}, 3}};
-    for (const Case& c : cases) {
-        const auto [x, y] = PixelOf(c.point);
-        EXPECT_EQ(Pick(context, renderer, model, View(), x, y), c.name) << c.point.x;
+    // A finer level of detail cuts the flat squares into flat pieces: the names stay.
+    for (const int level : {0, 4}) {
+        model.SetLevelOfDetailAll(level);
+        Render();
+        EXPECT_EQ(model.pickName, 4) << "a normal frame counts the names out too";
+        for (const Case& c : cases) {
+            const auto [x, y] = PixelOf(c.point);
+            EXPECT_EQ(Pick(context, renderer, model, View(), x, y), c.name)
+                << c.point.x << " level " << level;
+        }
+        EXPECT_EQ(Pick(context, renderer, model, View(), 0, 0), -1);
     }
-    EXPECT_EQ(Pick(context, renderer, model, View(), 0, 0), -1);
 }
 
 TEST_F(PickingTest, UnprojectFindsThePointOnTheSurface) {
