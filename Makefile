@@ -8,8 +8,10 @@ SAMPLE     := $(sort $(wildcard data/sample/*.xdv))
 CLI := $(BUILD)/src/cli/tessaly-cli
 
 # Sanitizer runs stop at the first report.
+# Leaks inside Mesa's OpenGL driver (the offscreen 3D tests) are suppressed by scripts/lsan.supp.
 SANITIZER_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
-                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+                 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 
 .PHONY: all deps build build-asan test test-release test-asan bench run format clean
 

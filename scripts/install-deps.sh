@@ -14,6 +14,9 @@ packages=(
   libbenchmark-dev
   libgl1-mesa-dev
   libglu1-mesa-dev
+  libegl-dev
+  libegl-mesa0
+  libgl1-mesa-dri
   libjpeg62-turbo-dev
   libjpeg-turbo-progs
 )

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "digitize/slice_image.h"
+
 namespace tessaly {
 
 // The largest power of two strictly below a picture side (600 gives 512, 512 gives 256); 0 for a
@@ -12,9 +14,8 @@ int32_t TextureSideFor(int32_t pictureSide);
 
 // An object's texture: the picture it was made from and the power-of-two copy handed to OpenGL.
 struct ObjectTexture {
-    // PENDING: the decoded picture (a CSliceImage: 24-bit pixels in BMP order, blue, green, red,
-    // rows bottom-up) belongs here. It arrives with the slice image class; until then a texture
-    // holds only the sizes and the scaled pixels.
+    // The decoded picture: 24-bit pixels in BMP order (blue, green, red), rows bottom-up.
+    CSliceImage picture;
 
     // Picture size in pixels; 600 x 600 until a picture is loaded.
     int32_t width = 600;
