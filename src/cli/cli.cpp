@@ -27,6 +27,9 @@ constexpr Command kCommands[] = {
     {"export", ExportCommand,
      "export --format dxf|iges|rib [--center] [build options] -o OUT INPUT...   models, or "
      "contours built first"},
+    {"render", RenderCommand,
+     "render [--size WxH] [--rotate-x DEG] [--rotate-y DEG] [--rotate-z DEG] [--zoom Z] "
+     "[--markers on|off] [build options] -o PICTURE.bmp INPUT...   the 3D view's frame"},
     {"volume", VolumeCommand,
      "volume [--table] [--image-size WxH] [--out-dir DIR] CONTOUR...   <name>_vol.txt per "
      "object"},

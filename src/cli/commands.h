@@ -37,6 +37,7 @@ int AsciiCommand(const std::vector<std::string>& args, CommandContext& context);
 int VolumeCommand(const std::vector<std::string>& args, CommandContext& context);
 int BuildCommand(const std::vector<std::string>& args, CommandContext& context);
 int ExportCommand(const std::vector<std::string>& args, CommandContext& context);
+int RenderCommand(const std::vector<std::string>& args, CommandContext& context);
 int ConvertCommand(const std::vector<std::string>& args, CommandContext& context);
 int WandCommand(const std::vector<std::string>& args, CommandContext& context);
 int PatchCommand(const std::vector<std::string>& args, CommandContext& context);

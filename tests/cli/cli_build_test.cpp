@@ -8,6 +8,7 @@
 
 #include "base/message_sink.h"
 #include "cli/cli.h"
+#include "digitize/slice_image.h"
 #include "export/dxf_writer.h"
 #include "model/model_file.h"
 #include "model/surface_model.h"
@@ -158,6 +159,51 @@ TEST(CliBuildTest, TheSampleGeneratorMakesTheBundledSample) {
         ++files;
     }
     EXPECT_EQ(files, 27);  // 2 contour files, the adjustment file, 12 BMP and 12 JPEG pictures
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// Share of the picture's pixels whose colour is near the given one (a hue test for lit surfaces).
+double ShareNear(const CSliceImage& picture, int r, int g, int b) {
+    int count = 0;
+    for (int row = 0; row < picture.Height(); ++row) {
+        for (int column = 0; column < picture.Width(); ++column) {
+            const RgbPixel p = picture.GetPixel(row, column);
+            const bool reddish = r > g && p.red > 2 * p.green && p.red > 2 * p.blue;
+            const bool bluish = b > r && p.blue > p.red + 40 && p.blue > p.green;
+            count += (r > g ? reddish : bluish) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(count) / (picture.Width() * picture.Height());
+}
+
+TEST(CliRenderTest, TheSampleInItsColoursOnBlack) {
+    TempDir dir;
+    const auto picture = dir / "sample.bmp";
+    const Result rendered = Cli({"render", "--size", "300x200", "--rotate-x", "20", "-o",
+                                 picture.string(), Sample("vessel.xdv"), Sample("nucleus.xdv")});
+    ASSERT_EQ(rendered.status, 0) << rendered.err;
+    CSliceImage image;
+    ASSERT_TRUE(image.LoadBmp(picture));
+    EXPECT_EQ(image.Width(), 300);
+    EXPECT_EQ(image.Height(), 200);
+    const RgbPixel corner = image.GetPixel(0, 0);
+    EXPECT_EQ(corner.red + corner.green + corner.blue, 0);
+    EXPECT_GT(ShareNear(image, 255, 0, 0), 0.01);  // the red vessel
+    EXPECT_GT(ShareNear(image, 0, 0, 255), 0.01);  // the blue nucleus
+
+    // Markers hidden: fewer lit pixels than with them.
+    const auto hidden = dir / "hidden.bmp";
+    ASSERT_EQ(Cli({"render", "--size", "300x200", "--rotate-x", "20", "--markers", "off", "-o",
+                   hidden.string(), Sample("vessel.xdv"), Sample("nucleus.xdv")})
+                  .status,
+              0);
+    EXPECT_NE(testing::ReadFileText(hidden), testing::ReadFileText(picture));
+    EXPECT_EQ(Cli({"render", "--markers", "maybe", "-o", "x.bmp", Sample("vessel.xdv")}).status, 2);
 }
 
 }  // namespace
