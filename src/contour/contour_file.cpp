@@ -184,9 +184,12 @@ void ReadQmv(BinaryReader& in, QmvVector& set) {
 std::string FormatXdv(const QmvVector& set, const std::vector<int>& objectIndices) {
     BinaryWriter out;
     out.WriteInt16(set.fileVersion);
-    out.WriteInt16(set.adjustmentPathFlag);
-    out.WriteInt16(set.reserved);
-    out.WriteCString(set.adjustmentPath);
+    // Files of other versions carry neither the flag nor the path, as the reader expects.
+    if (set.fileVersion == kContourFileVersion) {
+        out.WriteInt16(set.adjustmentPathFlag);
+        out.WriteInt16(set.reserved);
+        if (set.adjustmentPathFlag >= 1) out.WriteCString(set.adjustmentPath);
+    }
     out.WriteInt16(set.sliceStep);
     out.WriteFloat32(set.sliceSpacing);
     out.WriteFloat32(set.imageFieldWidth);

@@ -59,6 +59,26 @@ ContourFileLoad AppendContourFile(QmvVector& set, const std::string& path, Messa
     return result;
 }
 
+bool IsReadableContourFile(const std::string& path, std::string& error) {
+    try {
+        const FileContents data = MapFile(NativePath(path));
+        BinaryReader in(data, path);
+        QmvVector read;
+        const std::string type = FileTypeOf(path);
+        if (type == "xdv") {
+            ReadXdv(in, read);
+        } else if (type == "qmv") {
+            ReadQmv(in, read);
+        } else {
+            throw FileError(path + ": not a contour file (.xdv or .qmv)");
+        }
+        return true;
+    } catch (const FileError& failure) {
+        error = failure.what();
+        return false;
+    }
+}
+
 std::vector<int> MakeNamesUnique(QmvVector& set) {
     std::vector<int> renamed;
     for (int i = 1; i < set.ObjectCount(); ++i) {

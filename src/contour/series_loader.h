@@ -30,6 +30,9 @@ struct ContourFileLoad {
 // normalised units until the caller converts it; names of ".xdv" objects are made unique.
 ContourFileLoad AppendContourFile(QmvVector& set, const std::string& path, MessageSink& messages);
 
+// Whether the file reads as a contour file (".xdv" or ".qmv"); the reason when it does not.
+bool IsReadableContourFile(const std::string& path, std::string& error);
+
 // Appends "#" to later objects whose names equal an earlier one, so that a, a, a become a, a#, a##.
 // Returns the indices of the renamed objects.
 std::vector<int> MakeNamesUnique(QmvVector& set);

@@ -1,9 +1,11 @@
 // New, Open, Add File to View, Resume digitizing, Add slice file to group and Close, with the
 // Slice Characteristics step that completes New and Resume.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/file_io.h"
+#include "contour/series_loader.h"
 #include "document/doc_file.h"
 #include "document/tessaly_doc.h"
 
@@ -200,6 +202,17 @@ void CTessalyDoc::OnResumeDigitizing() {
 }
 
 void CTessalyDoc::ResumeFiles(const std::vector<std::string>& paths, bool askForMissingPicture) {
+    // Resume starts afresh; when none of the chosen files can be read, the series loaded so far
+    // is kept rather than lost.
+    std::string error;
+    const bool anyReadable = std::any_of(paths.begin(), paths.end(), [&error](const std::string& p) {
+        return IsReadableContourFile(p, error);
+    });
+    if (!anyReadable) {
+        ui_.Tell("Could not load file!");
+        if (!error.empty()) ui_.Diagnostic(error);
+        return;
+    }
     sliceImageLoaded = false;
     {
         WaitCursor wait(ui_);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "base/binary_writer.h"
 #include "contour/adjustment_file.h"
 #include "contour/contour_file.h"
 #include "document/command_ids.h"
@@ -395,6 +398,124 @@ TEST_F(DocumentTest, SynchronisingTakesAStoredSurface) {
     doc.SyncObject(1);
     EXPECT_EQ(doc.model.ObjectAt(1).needsRebuild, 1);
     EXPECT_EQ(doc.model.ObjectAt(1).modelLoaded, 1);
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+class OlderFilesTest : public DocumentTest {
+protected:
+    // A contour file of version 76 whose contours are followed by a model part.
+    void WriteOlderSeries(const std::string& name, bool withModelPart) {
+        QmvVector set;
+        set.fileVersion = 76;
+        set.SetImageName(P("o1.bmp"), "bmp");
+        set.objects.resize(2);
+        set.objects[0].name = "left";
+        set.objects[1].name = "right";
+        for (CContourObject& object : set.objects) {
+            object.SliceAt(1).sections[0].points = SquareOutline(5, 5, 10);
+            object.SliceAt(2).sections[0].points = SquareOutline(5, 5, 10);
+        }
+        std::string bytes = FormatXdv(set, {0, 1});
+        if (withModelPart) {
+            SurfaceModel model;
+            model.Resize(2);
+            model.ObjectAt(0).colour = {0, 1, 0};
+            model.ObjectAt(1).colour = {0, 0, 1};
+            model.ObjectAt(1).mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+            model.ObjectAt(1).mesh.triangles = {{{0, 1, 2}, 0, 4}};
+            BinaryWriter out;
+            model.SaveAll(out);
+            bytes += out.Bytes();
+        }
+        testing::WriteFileText(dir / name, bytes);
+    }
+};
+
+TEST_F(OlderFilesTest, ResumeTakesColoursFromTheModelPart) {
+    WriteTestBmp(dir / "o1.bmp", 40, 40);
+    WriteOlderSeries("old.xdv", true);
+    ui.QueueFiles({P("old.xdv")});
+    ui.QueueSliceDialog(SliceDialogResult::kCancel);
+    doc.OnResumeDigitizing();
+    ASSERT_EQ(doc.contours.ObjectCount(), 2);
+    ASSERT_EQ(doc.model.ObjectCount(), 2);
+    EXPECT_EQ(doc.contours.objects[0].colour, (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(doc.model.ObjectAt(1).Name(), "right");
+    EXPECT_EQ(doc.model.ObjectAt(1).modelLoaded, 1);
+    EXPECT_EQ(doc.model.ObjectAt(1).needsRebuild, 1);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(OlderFilesTest, AddToSceneKeepsOnlyTheSurfaces) {
+    WriteOlderSeries("old.xdv", true);
+    WriteOlderSeries("bare.xdv", false);
+    ui.QueueFiles({P("old.xdv"), P("bare.xdv")});
+    doc.OnOpen();
+    EXPECT_EQ(doc.contours.ObjectCount(), 0);
+    ASSERT_EQ(doc.model.ObjectCount(), 2);  // the file without a model part adds nothing
+    EXPECT_EQ(doc.model.ObjectAt(1).mesh.triangles.size(), 1u);
+    EXPECT_EQ(doc.activeSet, ActiveSet::kModel);
+}
+
+TEST_F(DocumentTest, ResumeOfUnreadableFilesKeepsTheLoadedSeries) {
+    WriteTestBmp(dir / "k1.bmp", 60, 60);
+    StartSeries("k1.bmp", {});
+    Trace(0, "heart", 1, 2);
+    doc.OnSave();
+    testing::WriteFileText(dir / "broken.xdv", "broken");
+    ui.ClearRecord();
+    ui.QueueFiles({P("broken.xdv")});
+    doc.OnResumeDigitizing();
+    EXPECT_EQ(ui.told, std::vector<std::string>{"Could not load file!"});
+    ASSERT_EQ(doc.contours.ObjectCount(), 1);
+    EXPECT_EQ(doc.contours.objects[0].name, "heart");
+    EXPECT_EQ(doc.activeSet, ActiveSet::kContours);
+}
+
+TEST_F(DocumentTest, OlderContourFileAddedToTheScene) {
+    WriteTestBmp(dir / "leg3.bmp", 320, 160);
+    BinaryWriter w;
+    w.WriteInt16(40);
+    const std::string image = P("leg3.bmp");
+    uint8_t name[256] = {};
+    name[0] = static_cast<uint8_t>(image.size());
+    std::memcpy(name + 1, image.data(), image.size());
+    w.WriteBytes(name, sizeof name);
+    w.WriteInt16(1);      // step
+    w.WriteInt16(0x20);   // green
+    w.WriteFloat32(1.0f);
+    w.WriteFloat32(32.0f);  // field width: pixel size 0.1 at 320 pixels
+    w.WriteFloat32(1.0f);
+    w.WriteInt16(2);        // slices 3 and 4
+    for (int s = 0; s < 2; ++s) {
+        w.WriteBytes("        ", 8);
+        for (int i = 0; i < 20; ++i) {
+            w.WriteByte(i == 0 ? (s == 0 ? 1 : 2) : 0);
+            w.WriteInt16(i == 0 ? 4 : 0);
+            for (int p = 0; i == 0 && p < 4; ++p) {
+                w.WriteInt32(p == 1 || p == 2 ? 9000 : 7000);
+                w.WriteInt32(p >= 2 ? 9000 : 7000);
+                w.WriteByte(0);
+                w.WriteByte(0);
+            }
+        }
+    }
+    testing::WriteFileText(dir / "legacy.qmv", w.Bytes());
+    ui.QueueFiles({P("legacy.qmv")});
+    doc.OnOpen();
+    ASSERT_EQ(doc.model.ObjectCount(), 1);
+    const SurfaceObject& object = doc.model.ObjectAt(0);
+    EXPECT_EQ(object.Name(), "legacy");
+    EXPECT_EQ(object.colour, (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(object.mesh.triangles.size(), 8u + 4u);  // a band of 8 and two caps of 2
+    // 7000 units of 16000 over 320 pixels is 140 pixels; pixel size 0.1 gives 14.
+    EXPECT_FLOAT_EQ(object.mesh.bounds.xmin, 14.0f);
+    EXPECT_EQ(doc.contours.ObjectCount(), 0);
 }
 
 }  // namespace
