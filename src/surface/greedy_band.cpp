@@ -26,18 +26,20 @@ double Distance(const Vec3f& from, const Vec3f& to) {
 // single jagged pixels from deciding the pairing; y stays.
 std::vector<Point3> SmoothOutline(const std::vector<Vec3f>& vertices, VertexRange range) {
     const int n = range.Count();
+    const Vec3f* outline = vertices.data() + range.first;
     std::vector<Point3> smoothed(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         Point3& out = smoothed[i];
         out.x = 0;
         out.z = 0;
+        // Wrapping round the outline is only needed near its ends.
+        const bool inside = i >= 3 && i + 3 < n;
         for (int k = 0; k < 7; ++k) {
-            const int at = ((i + k - 3) % n + n) % n;
-            const Vec3f& v = vertices[static_cast<size_t>(range.first) + at];
-            out.x += kSmoothingWeights[k] * v.x;
-            out.z += kSmoothingWeights[k] * v.z;
+            const int at = inside ? i + k - 3 : ((i + k - 3) % n + n) % n;
+            out.x += kSmoothingWeights[k] * outline[at].x;
+            out.z += kSmoothingWeights[k] * outline[at].z;
         }
-        out.y = vertices[static_cast<size_t>(range.first) + i].y;
+        out.y = outline[i].y;
     }
     return smoothed;
 }
@@ -64,6 +66,73 @@ void Shift(std::vector<Point3>& points, double dx, double dz) {
     for (Point3& p : points) {
         p.x -= dx;
         p.z -= dz;
+    }
+}
+
+double SquaredDistance(const Point3& from, const Point3& to) {
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double dz = to.z - from.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// For each point of A the position of its nearest point of B, trying every pair; of equally
+// near points the first in B's order wins.
+void NearestByTrying(const std::vector<Point3>& a, const std::vector<Point3>& b,
+                     std::vector<int32_t>& nearest) {
+    for (size_t i = 0; i < a.size(); ++i) {
+        double best = std::numeric_limits<double>::infinity();
+        size_t found = 0;
+        for (size_t j = 0; j < b.size(); ++j) {
+            const double d = SquaredDistance(a[i], b[j]);
+            if (d < best) {
+                best = d;
+                found = j;
+            }
+        }
+        nearest[i] = static_cast<int32_t>(found);
+    }
+}
+
+// The same answer from B sorted by x: from A's x the search runs outward both ways and stops on
+// each side at the first point whose x distance alone, squared, exceeds the best distance so far.
+// Rounding is monotonic, so every point beyond lies at least as far in the very sums compared
+// above, and ties are settled by B's order as there. Needs finite coordinates.
+void NearestBySweep(const std::vector<Point3>& a, const std::vector<Point3>& b,
+                    std::vector<int32_t>& nearest) {
+    struct Key {
+        double x;
+        int32_t j;
+    };
+    std::vector<Key> sorted(b.size());
+    for (size_t j = 0; j < b.size(); ++j) sorted[j] = {b[j].x, static_cast<int32_t>(j)};
+    std::sort(sorted.begin(), sorted.end(), [](const Key& u, const Key& v) { return u.x < v.x; });
+
+    const size_t end = sorted.size();
+    size_t start = 0;  // the first key at or right of the current A point
+    int32_t found = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Point3& p = a[i];
+        // The last point's partner usually lies close by and narrows the search at once.
+        double best = SquaredDistance(p, b[static_cast<size_t>(found)]);
+        const auto consider = [&](const Key& key) {
+            const double dx = key.x - p.x;
+            if (dx * dx > best) return false;
+            const double d = SquaredDistance(p, b[static_cast<size_t>(key.j)]);
+            if (d < best || (d == best && key.j < found)) {
+                best = d;
+                found = key.j;
+            }
+            return true;
+        };
+        // Neighbouring A points lie close together, so the start moves only a little.
+        while (start < end && sorted[start].x < p.x) ++start;
+        while (start > 0 && !(sorted[start - 1].x < p.x)) --start;
+        for (size_t k = start; k < end && consider(sorted[k]); ++k) {
+        }
+        for (size_t k = start; k > 0 && consider(sorted[k - 1]); --k) {
+        }
+        nearest[i] = found;
     }
 }
 
@@ -112,7 +181,7 @@ VertexRange VertexRange::Of(const CContourSection& section) {
 }
 
 std::vector<int32_t> NearestPointMap(const std::vector<Vec3f>& vertices, VertexRange a,
-                                     VertexRange b) {
+                                     VertexRange b, NearestSearch search) {
     std::vector<Point3> smoothA = SmoothOutline(vertices, a);
     std::vector<Point3> smoothB = SmoothOutline(vertices, b);
     const Box boxA = BoxOf(smoothA);
@@ -126,22 +195,17 @@ std::vector<int32_t> NearestPointMap(const std::vector<Vec3f>& vertices, VertexR
     Shift(smoothB, cx, cz);
 
     std::vector<int32_t> map(smoothA.size());
-    for (size_t i = 0; i < smoothA.size(); ++i) {
-        const Point3& p = smoothA[i];
-        double best = std::numeric_limits<double>::infinity();
-        size_t nearest = 0;
-        for (size_t j = 0; j < smoothB.size(); ++j) {
-            const double dx = smoothB[j].x - p.x;
-            const double dy = smoothB[j].y - p.y;
-            const double dz = smoothB[j].z - p.z;
-            const double d = dx * dx + dy * dy + dz * dz;
-            if (d < best) {
-                best = d;
-                nearest = j;
-            }
-        }
-        map[i] = b.first + static_cast<int32_t>(nearest);
+    const auto finite = [](const Point3& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    // The sweep leans on ordered, finite coordinates; anything else takes the plain search.
+    if (search == NearestSearch::kSorted && std::all_of(smoothA.begin(), smoothA.end(), finite) &&
+        std::all_of(smoothB.begin(), smoothB.end(), finite)) {
+        NearestBySweep(smoothA, smoothB, map);
+    } else {
+        NearestByTrying(smoothA, smoothB, map);
     }
+    for (int32_t& j : map) j += b.first;
     return map;
 }
 
@@ -153,19 +217,24 @@ std::vector<Correspondence> GreedyCorrespondence(VertexRange a, const std::vecto
     const auto [lowest, highest] = std::minmax_element(map.begin(), map.end());
     const int64_t nB = static_cast<int64_t>(*highest) - *lowest + 1;
     const int64_t origin = map.front();
-    // Position along B, counted from the partner of A's first point.
-    const auto position = [&](int32_t v) { return ((v + nB - origin) % nB + nB) % nB; };
+    // Position along B of each A point's partner, counted from the partner of A's first point.
+    std::vector<int64_t> positions(map.size());
+    for (size_t i = 0; i < map.size(); ++i) positions[i] = ((map[i] + nB - origin) % nB + nB) % nB;
     const auto partner = [&](int32_t aIndex) { return map[static_cast<size_t>(aIndex - a.first)]; };
+    const auto position = [&](int32_t aIndex) {
+        return positions[static_cast<size_t>(aIndex - a.first)];
+    };
 
     list.push_back({a.first, partner(a.first)});
+    int64_t d = position(a.first);  // that of the last pair's B point
     for (int32_t at = a.first + 1; at <= a.last;) {
-        const int64_t d = position(list.back().b);
         const int candidates = static_cast<int>(std::min<int64_t>(kLookAhead, a.last - at + 1));
         int chosen = 0;
-        int64_t best = position(partner(at));
+        int64_t best = position(at);
         int64_t cost = best;
-        for (int m = 1; m < candidates; ++m) {
-            const int64_t c = position(partner(at + m));
+        // A later candidate needs c >= d, so once m + d reaches the cost none can win.
+        for (int m = 1; m < candidates && m + d < cost; ++m) {
+            const int64_t c = position(at + m);
             if (c >= d && c < best && m + c < cost) {
                 chosen = m;
                 best = c;
@@ -173,14 +242,17 @@ std::vector<Correspondence> GreedyCorrespondence(VertexRange a, const std::vecto
             }
         }
         if (best < 0) messages.Tell("Should not see this (greedy match)");
-        if (best >= d) list.push_back({at + chosen, partner(at + chosen)});
+        if (best >= d) {
+            list.push_back({at + chosen, partner(at + chosen)});
+            d = best;
+        }
         at += chosen + 1;
     }
     return list;
 }
 
 void StitchGreedyBand(TriangleMesh& mesh, VertexRange upper, VertexRange lower, int32_t slot,
-                      Tessellator& tessellator, MessageSink& messages) {
+                      Tessellator& tessellator, MessageSink& messages, NearestSearch search) {
     const VertexRange a = upper;
     const VertexRange b = lower;
     if (a.Empty() || b.Empty()) return;
@@ -192,7 +264,7 @@ void StitchGreedyBand(TriangleMesh& mesh, VertexRange upper, VertexRange lower, 
     if (!inside(a) || !inside(b)) return;
 
     const std::vector<Correspondence> list =
-        GreedyCorrespondence(a, NearestPointMap(vertices, a, b), messages);
+        GreedyCorrespondence(a, NearestPointMap(vertices, a, b, search), messages);
     if (list.empty()) return;
 
     const double h = static_cast<double>(vertices[list.front().a].y) - vertices[list.front().b].y;

@@ -29,12 +29,16 @@ struct Correspondence {
     friend bool operator==(const Correspondence&, const Correspondence&) = default;
 };
 
+// How NearestPointMap searches: a sweep over B sorted by x, or trying every pair (slow; kept to
+// check the sweep against). Both give the same map.
+enum class NearestSearch { kSorted, kExhaustive };
+
 // For every point of A in order, the vertex index of the nearest point of B, measured between the
 // smoothed outlines once their bounding boxes are centred on each other (so that a shifted or
 // resized neighbour still pairs up shape for shape). Ties go to the earlier B point. Both ranges
 // must lie within `vertices` and be non-empty.
 std::vector<int32_t> NearestPointMap(const std::vector<Vec3f>& vertices, VertexRange a,
-                                     VertexRange b);
+                                     VertexRange b, NearestSearch search = NearestSearch::kSorted);
 
 // The pairs along which the band between A and B is cut, starting at A's first point. Walks A
 // greedily, looking up to 25 points ahead, and never steps backwards along B: an A point whose
@@ -47,6 +51,7 @@ std::vector<Correspondence> GreedyCorrespondence(VertexRange a, const std::vecto
 // becomes one patch, laid out flat by arc length and tessellated. Does nothing when an outline is
 // empty or lies outside the vertex list, or when both are single points.
 void StitchGreedyBand(TriangleMesh& mesh, VertexRange upper, VertexRange lower, int32_t slot,
-                      Tessellator& tessellator, MessageSink& messages);
+                      Tessellator& tessellator, MessageSink& messages,
+                      NearestSearch search = NearestSearch::kSorted);
 
 }  // namespace tessaly

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "surface/caps.h"
-#include "surface/greedy_band.h"
 
 namespace tessaly {
 namespace {
@@ -78,6 +77,11 @@ void SurfaceBuilder::Build(CContourObject& object, const QmvVector& series,
     mesh.ComputeBounds(0, -1);
 }
 
+void SurfaceBuilder::UseFastPaths(bool on) {
+    tessellator_.UseFastPath(on);
+    search_ = on ? NearestSearch::kSorted : NearestSearch::kExhaustive;
+}
+
 void SurfaceBuilder::PairSlices(CContourObject& object, const QmvVector&, SlicePair& pair) {
     const auto& lower = object.slices[pair.s].sections;
     const auto& upper = object.slices[pair.t].sections;
@@ -118,7 +122,7 @@ void SurfaceBuilder::StitchPassB(CContourObject& object, const QmvVector& series
     const auto& upper = object.slices[pair.t].sections;
     auto stitch = [&](const CContourSection& a, const CContourSection& b, int slot) {
         StitchGreedyBand(object.mesh, VertexRange::Of(a), VertexRange::Of(b), slot, tessellator_,
-                         messages_);
+                         messages_, search_);
     };
     auto nearest = [&](int fromSlice, int fromSlot, int r) {
         const auto j = NearestSection(object, series, fromSlice, fromSlot, r, fromSlot, nullptr);

@@ -7,6 +7,7 @@
 
 #include "base/message_sink.h"
 #include "contour/qmv_vector.h"
+#include "surface/greedy_band.h"
 #include "surface/optimal_tiling.h"
 #include "surface/tessellator.h"
 
@@ -26,6 +27,10 @@ class SurfaceBuilder {
     // mode stitches greedy bands. The object's own mode is used unless one is given.
     void Build(CContourObject& object, const QmvVector& series,
                std::optional<int> mode = std::nullopt);
+
+    // Off, the build searches nearest points exhaustively and hands every polygon to GLU: the
+    // same mesh, only slower. It is there to check the fast paths against.
+    void UseFastPaths(bool on);
 
   private:
     // Pairing states of the sixteen slots between two slices.
@@ -53,6 +58,7 @@ class SurfaceBuilder {
     MessageSink& messages_;
     Tessellator tessellator_;
     OptimalTiler tiler_;
+    NearestSearch search_ = NearestSearch::kSorted;
 };
 
 }  // namespace tessaly

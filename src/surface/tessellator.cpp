@@ -36,6 +36,7 @@ Tessellator::~Tessellator() {
 size_t Tessellator::TessellatePolygon(std::span<const TessVertex> polygon,
                                       std::vector<SurfaceTriangle>& target) {
     const size_t start = target.size();
+    if (fastPath_ && monotone_.Triangulate(polygon, target)) return target.size() - start;
     target_ = &target;
     failed_ = false;
     pending_ = nullptr;

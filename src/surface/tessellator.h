@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/mesh.h"
+#include "surface/monotone_triangulator.h"
 
 struct GLUtesselator;
 
@@ -24,6 +25,8 @@ struct TessVertex {
 // Cuts simple polygons into triangles whose corners are the polygon's own vertices. Built on the
 // platform's GLU tessellator (which needs no GL context) with the odd winding rule and without a
 // combine callback, so it never invents vertices: a polygon that crosses itself yields nothing.
+// The small patches of a band (and plain triangles) take a fast path that yields exactly what
+// GLU yields for them (see MonotoneTriangulator).
 class Tessellator {
   public:
     Tessellator();
@@ -37,6 +40,10 @@ class Tessellator {
     size_t TessellatePolygon(std::span<const TessVertex> polygon,
                              std::vector<SurfaceTriangle>& target);
 
+    // With the fast path off every polygon goes through GLU; the results are the same, only
+    // slower. It is there to check the fast path against.
+    void UseFastPath(bool on) { fastPath_ = on; }
+
   private:
     static void OnVertex(void* vertexData, void* polygonData);
     static void OnError(unsigned int errorCode, void* polygonData);
@@ -48,6 +55,8 @@ class Tessellator {
     int corner_ = 0;  // corner counter, modulo 3
     bool failed_ = false;
     std::exception_ptr pending_;  // thrown inside a callback, rethrown once GLU has returned
+    bool fastPath_ = true;
+    MonotoneTriangulator monotone_;
 };
 
 }  // namespace tessaly
