@@ -186,11 +186,10 @@ std::vector<int32_t> NearestPointMap(const std::vector<Vec3f>& vertices, VertexR
     std::vector<Point3> smoothB = SmoothOutline(vertices, b);
     const Box boxA = BoxOf(smoothA);
     const Box boxB = BoxOf(smoothB);
-    // Centre B's box on A's; the shift is whole model units.
-    const double cx =
-        std::trunc(boxB.minX + ((boxB.maxX - boxB.minX) - (boxA.maxX - boxA.minX)) / 2);
-    const double cz =
-        std::trunc(boxB.minZ + ((boxB.maxZ - boxB.minZ) - (boxA.maxZ - boxA.minZ)) / 2);
+    // Centre B's box on A's. The shift is kept exact: cut to whole model units it would throw
+    // outlines a fraction of a unit across (pixel sizes of a hundredth are common) off each other.
+    const double cx = boxB.minX + ((boxB.maxX - boxB.minX) - (boxA.maxX - boxA.minX)) / 2;
+    const double cz = boxB.minZ + ((boxB.maxZ - boxB.minZ) - (boxA.maxZ - boxA.minZ)) / 2;
     Shift(smoothA, boxA.minX, boxA.minZ);
     Shift(smoothB, cx, cz);
 

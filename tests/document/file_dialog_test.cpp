@@ -62,7 +62,8 @@ TEST(FileDialogTest, ProposedNamesAreCutAndUnknownKeysRefused) {
     const auto perObject = QMFileDialog::ForContourObject("saveas", "/f", "liver", messages);
     EXPECT_EQ(perObject->proposedName, "/f/liver.xdv");
     EXPECT_EQ(perObject->defaultExtension, "xdv");
-    EXPECT_EQ(QMFileDialog::ForWholeModel("saveas", "/m", messages)->proposedName, "/m/Untitled.xdf");
+    EXPECT_EQ(QMFileDialog::ForWholeModel("saveas", "/m", messages)->proposedName,
+              "/m/Untitled.xdf");
     EXPECT_EQ(QMFileDialog::ForVolumetrics("saveVolumetricsAs", "/r", "b", messages)->proposedName,
               "/r/b_vol.txt");
 }

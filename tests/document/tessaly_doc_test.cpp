@@ -21,7 +21,7 @@ using testing::TempDir;
 using testing::WriteTestBmp;
 
 class DocumentTest : public ::testing::Test {
-protected:
+  protected:
     std::string P(const std::string& name) const { return (dir / name).string(); }
 
     // New from the first slice picture, answered with the given slice characteristics.
@@ -188,8 +188,9 @@ TEST_F(DocumentTest, ObjectsOfTheSameNameFromTwoFiles) {
     ui.QueueFiles({P("a.xdv")});
     std::filesystem::copy(dir / "one.xdv", dir / "a.xdv");
     doc.OnAddSliceFileToGroup();
-    EXPECT_EQ(ui.told, std::vector<std::string>{"An object named a is already loaded; skipping file " +
-                                                P("a.xdv") + " "});
+    EXPECT_EQ(ui.told,
+              std::vector<std::string>{"An object named a is already loaded; skipping file " +
+                                       P("a.xdv") + " "});
     EXPECT_EQ(doc.contours.ObjectCount(), 2);
 }
 
@@ -200,7 +201,8 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
 
     ui.QueueAnswer(Answer::kCancel);
     doc.OnClose();
-    EXPECT_EQ(ui.asked.back(), "Do you want to save changes to files? (All files will be written!)");
+    EXPECT_EQ(ui.asked.back(),
+              "Do you want to save changes to files? (All files will be written!)");
     EXPECT_EQ(doc.contours.ObjectCount(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "kidney.xdv"));
 
@@ -245,8 +247,8 @@ TEST_F(DocumentTest, SaveAsPerObjectIntoAnotherFolderWarns) {
     EXPECT_EQ(ui.dialogs[0].proposedName, P("a.xdv"));
     EXPECT_EQ(ui.dialogs[0].defaultExtension, "xdv");
     EXPECT_EQ(ui.dialogs[2].proposedName, P("other/c.xdv"));  // follows the last choice
-    EXPECT_EQ(doc.contours.objects[1].name, "bee");         // renamed after the chosen file
-    EXPECT_EQ(doc.model.ObjectAt(1).Name(), "b");           // the surface keeps its name
+    EXPECT_EQ(doc.contours.objects[1].name, "bee");           // renamed after the chosen file
+    EXPECT_EQ(doc.model.ObjectAt(1).Name(), "b");             // the surface keeps its name
     EXPECT_TRUE(std::filesystem::exists(dir / "a.xdv"));
     EXPECT_TRUE(std::filesystem::exists(dir / "other" / "bee.xdv"));
     // The surfaces go to the folder of the last choice.
@@ -270,8 +272,8 @@ TEST_F(DocumentTest, SaveAsInTheModelState) {
     ui.QueueAnswer(Answer::kNo);
     ui.QueueFiles({P("group.xdf")});
     doc.OnSaveAs();
-    EXPECT_EQ(ui.asked,
-              std::vector<std::string>{"Save Objects Individually? (Select 'No' to save as a group)"});
+    EXPECT_EQ(ui.asked, std::vector<std::string>{
+                            "Save Objects Individually? (Select 'No' to save as a group)"});
     EXPECT_EQ(ui.dialogs.back().title, "Save surfaced objects in one file");
     EXPECT_EQ(ui.dialogs.back().proposedName, P("Untitled.xdf"));
     SurfaceModel group;
@@ -328,7 +330,7 @@ TEST_F(DocumentTest, AdjustmentsLoadedChangedSavedAndRemoved) {
     EXPECT_TRUE(doc.adjustmentsActive);
 
     doc.contours.AdjustmentFor(2).m[2] = 7;  // the alignment view moves slice 2
-    doc.OnSave();                           // writes the named file without asking
+    doc.OnSave();                            // writes the named file without asking
     AdjustmentMap reread;
     LoadAdjustmentsFile(dir / "series.adj", reread);
     EXPECT_EQ(reread[2].m[2], 7);
@@ -407,7 +409,7 @@ namespace tessaly {
 namespace {
 
 class OlderFilesTest : public DocumentTest {
-protected:
+  protected:
     // A contour file of version 76 whose contours are followed by a model part.
     void WriteOlderSeries(const std::string& name, bool withModelPart) {
         QmvVector set;
@@ -486,12 +488,12 @@ TEST_F(DocumentTest, OlderContourFileAddedToTheScene) {
     name[0] = static_cast<uint8_t>(image.size());
     std::memcpy(name + 1, image.data(), image.size());
     w.WriteBytes(name, sizeof name);
-    w.WriteInt16(1);      // step
-    w.WriteInt16(0x20);   // green
+    w.WriteInt16(1);     // step
+    w.WriteInt16(0x20);  // green
     w.WriteFloat32(1.0f);
     w.WriteFloat32(32.0f);  // field width: pixel size 0.1 at 320 pixels
     w.WriteFloat32(1.0f);
-    w.WriteInt16(2);        // slices 3 and 4
+    w.WriteInt16(2);  // slices 3 and 4
     for (int s = 0; s < 2; ++s) {
         w.WriteBytes("        ", 8);
         for (int i = 0; i < 20; ++i) {

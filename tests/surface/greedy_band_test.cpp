@@ -171,9 +171,9 @@ TEST(GreedyBandTest, NearestPointMapCentresTheOutlinesBoxes) {
     for (int32_t i = 0; i < 12; ++i) EXPECT_EQ(map[i], b.first + i);
 }
 
-TEST(GreedyBandTest, NearestPointMapTiesAndWholeUnitCentring) {
+TEST(GreedyBandTest, NearestPointMapTiesAndExactCentring) {
     // A single A point against two B points on a line. Smoothing pulls B's points to
-    // 0.6 * own + 0.4 * other; B's box centre, truncated, lands at 20.
+    // 0.6 * own + 0.4 * other, and B's box is centred exactly on A's point.
     struct Case {
         float b0, b1;
         int32_t expected;  // offset of the chosen B point
@@ -181,7 +181,8 @@ TEST(GreedyBandTest, NearestPointMapTiesAndWholeUnitCentring) {
     const Case cases[] = {
         {10, 30, 0},  // smoothed 18 and 22: a tie goes to the earlier point
         {30, 10, 0},
-        {31, 10, 1},  // 22.6 and 18.4, centre 20.5 cut to 20: the second lies nearer
+        {31, 10, 0},  // 22.6 and 18.4 about the centre 20.5: a tie again
+        {31, 11, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.b0 << " " << c.b1);
@@ -190,6 +191,20 @@ TEST(GreedyBandTest, NearestPointMapTiesAndWholeUnitCentring) {
         ASSERT_EQ(map.size(), 1u);
         EXPECT_EQ(map[0], 1 + c.expected);
     }
+}
+
+TEST(GreedyBandTest, OutlinesInSmallModelUnitsPairUpPointForPoint) {
+    // The same square on two slices, in model units of a tenth of a pixel's worth: each point
+    // meets its own copy, so the band is four quadrilaterals rather than a fan.
+    std::vector<Vec3f> vertices;
+    for (float y : {0.0f, 1.0f}) {
+        for (const auto& [x, z] :
+             {std::pair{14.0f, 6.0f}, {18.0f, 6.0f}, {18.0f, 10.0f}, {14.0f, 10.0f}}) {
+            vertices.push_back({x, y, z});
+        }
+    }
+    const std::vector<int32_t> map = NearestPointMap(vertices, {4, 7}, {0, 3});
+    EXPECT_EQ(map, (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 TEST(GreedyBandTest, TinyAndEmptyOutlines) {
