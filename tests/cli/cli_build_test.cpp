@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 #include "base/message_sink.h"
@@ -204,6 +205,44 @@ TEST(CliRenderTest, TheSampleInItsColoursOnBlack) {
               0);
     EXPECT_NE(testing::ReadFileText(hidden), testing::ReadFileText(picture));
     EXPECT_EQ(Cli({"render", "--markers", "maybe", "-o", "x.bmp", Sample("vessel.xdv")}).status, 2);
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(CliInfoPictureTest, PicturesAndDamagedPictures) {
+    const Result good = Cli({"info", Sample("section2.bmp"), Sample("section2.jpg")});
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("width: 400\n  height: 300\n  bits per pixel: 8"), std::string::npos)
+        << good.out;
+    EXPECT_NE(good.out.find("bits per pixel: 24"), std::string::npos);
+
+    TempDir dir;
+    const std::string bmp = ReadFileText(Sample("section2.bmp"));
+    const std::string jpg = ReadFileText(Sample("section2.jpg"));
+    std::string huge = bmp;
+    const int32_t width = 1 << 30;
+    std::memcpy(huge.data() + 18, &width, 4);  // width x height x 3 far beyond the file
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut.bmp", bmp.substr(0, bmp.size() / 3)},
+        {"huge.bmp", huge},
+        {"cut.jpg", jpg.substr(0, jpg.size() / 2)},
+        {"noise.jpg", "\xff\xd8\xff\xe0 not really"},
+        {"empty.bmp", ""},
+    };
+    for (const Case& c : cases) {
+        testing::WriteFileText(dir / c.name, c.bytes);
+        const Result result = Cli({"info", (dir / c.name).string()});
+        EXPECT_EQ(result.status, 1) << c.name;
+        EXPECT_NE(result.err.find(c.name), std::string::npos) << c.name << ": " << result.err;
+    }
 }
 
 }  // namespace
