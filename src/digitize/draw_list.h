@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -105,7 +106,10 @@ using DrawInstruction = std::variant<DrawBackground, DrawPicture, DrawLine, Draw
 // What a view wants drawn, in order.
 class DrawList {
   public:
-    void Add(DrawInstruction instruction) { items_.push_back(std::move(instruction)); }
+    template <typename T>
+    void Add(T&& instruction) {
+        items_.emplace_back(std::in_place_type<std::decay_t<T>>, std::forward<T>(instruction));
+    }
     void Append(const DrawList& other) {
         items_.insert(items_.end(), other.items_.begin(), other.items_.end());
     }

@@ -141,14 +141,21 @@ const CContourObject* CTessalyScrollView::CurrentObject() const {
     return &doc_.contours.objects[index];
 }
 
-const CContourSection* CTessalyScrollView::Section(int section) const {
+const CContourSlice* CTessalyScrollView::CurrentSlice() const {
     const CContourObject* object = CurrentObject();
     const int slice = doc_.sliceIndex;
-    if (object == nullptr || slice < 0 || slice >= object->SliceCount() || section < 0 ||
-        section >= kSectionSlots) {
-        return nullptr;
-    }
-    return &object->slices[slice].sections[section];
+    if (object == nullptr || slice < 0 || slice >= object->SliceCount()) return nullptr;
+    return &object->slices[slice];
+}
+
+CContourSlice* CTessalyScrollView::CurrentSlice() {
+    return const_cast<CContourSlice*>(std::as_const(*this).CurrentSlice());
+}
+
+const CContourSection* CTessalyScrollView::Section(int section) const {
+    const CContourSlice* slice = CurrentSlice();
+    if (slice == nullptr || section < 0 || section >= kSectionSlots) return nullptr;
+    return &slice->sections[section];
 }
 
 CContourSection* CTessalyScrollView::Section(int section) {

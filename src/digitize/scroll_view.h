@@ -103,6 +103,9 @@ class CTessalyScrollView {
     // --- the document's editing position
     // The current object, or none when the index is beyond the objects.
     const CContourObject* CurrentObject() const;
+    // The current object's current slice; none when the object does not reach it yet.
+    const CContourSlice* CurrentSlice() const;
+    CContourSlice* CurrentSlice();
     // A section of the current object's current slice; none when they do not exist yet.
     CContourSection* Section(int section);
     const CContourSection* Section(int section) const;
