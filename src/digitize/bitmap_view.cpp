@@ -392,6 +392,7 @@ void CTessalyBitmapView::RunAutoContour(ScreenPoint view, DrawList& dc) {
         const int left = ImageToView(run.begin, zoom);
         const int right = ImageToView(run.end - 1, zoom) + side;
         dc.Add(DrawPixels{{left, ImageToView(run.y, zoom), right - left, side}, colour});
+        if (regionProgress) regionProgress();
     };
     WandOptions options;
     options.sensitivity = wandSensitivity;

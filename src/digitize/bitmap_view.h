@@ -32,6 +32,9 @@ class CTessalyBitmapView : public CTessalyScrollView {
     bool contoursVisible = true;
     // The text of the object bar's name field, for naming an object the first point creates.
     std::function<std::string()> objectBarName;
+    // Called while the automatic contour paints its region, after each run of pixels went to the
+    // feedback list, so that a window can show the region spread (it may take the feedback).
+    std::function<void()> regionProgress;
 
     // Drag events since the last reset (the smooth-line tool adds a point on every n-th).
     int MoveCounter() const { return moveCounter_; }

@@ -248,6 +248,8 @@ TEST_F(BitmapViewTest, WandReplacesTheSectionWithTheRegionBorder) {
     view.OnCommand(command::kAutoContour);
     EXPECT_EQ(view.Cursor(), kWandCursor);
     view.TakeFeedback();
+    int progress = 0;
+    view.regionProgress = [&] { ++progress; };
     Click({9, 7});  // image (4, 3)
     EXPECT_EQ(SectionPoints(0), (Points{{3, 2, 2},
                                         {4, 2, 2},
@@ -273,6 +275,7 @@ TEST_F(BitmapViewTest, WandReplacesTheSectionWithTheRegionBorder) {
         area += run.area.width * run.area.height;
     }
     EXPECT_EQ(area, 12 * 4);
+    EXPECT_EQ(progress, static_cast<int>(painted.size()));
     EXPECT_TRUE(view.TakeRepaintRequest());
 }
 
