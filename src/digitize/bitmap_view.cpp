@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "base/file_io.h"
-#include "base/text_format.h"
 #include "contour/contour_file.h"
 #include "digitize/auto_contour.h"
 #include "digitize/contour_patch.h"
@@ -17,10 +16,13 @@
 
 namespace tessaly {
 
-inline constexpr const char* kObjectIndexTooLarge =
-    "Something wrong, m_iObject has become too large";
-inline constexpr const char* kLineWithoutLength =
+namespace {
+
+constexpr const char* kObjectIndexTooLarge = "Something wrong, m_iObject has become too large";
+constexpr const char* kLineWithoutLength =
     "The line has no length. Click and drag to mark desired length.";
+
+}  // namespace
 
 CTessalyBitmapView::CTessalyBitmapView(CTessalyDoc& doc) : CTessalyScrollView(doc) {
     RecomputeScrollSizes();
