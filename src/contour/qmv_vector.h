@@ -38,6 +38,10 @@ class QmvVector {
     int32_t sliceNumberOffset = 0;
     int32_t markerRadius = 2;
     bool noImage = false;  // a legacy series whose slice picture could not be found
+    // Display options of the digitizing view: the outline of the nearest traced slice above
+    // (next) or below (previous) the current one. Not stored in contour files.
+    bool showNextSlice = false;
+    bool showPreviousSlice = false;
     std::vector<CContourObject> objects;
 
     int ObjectCount() const { return static_cast<int>(objects.size()); }

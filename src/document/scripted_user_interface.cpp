@@ -15,6 +15,7 @@ void ScriptedUserInterface::ClearRecord() {
     diagnostics.clear();
     dialogs.clear();
     sliceDialogsShown.clear();
+    parameterDialogsShown.clear();
     frame.clear();
     unanswered.clear();
 }
@@ -90,6 +91,19 @@ void ScriptedUserInterface::Repaint(RepaintTarget target) {
 
 void ScriptedUserInterface::SetImageViewSlice(int sliceNumber) {
     frame.push_back("image view slice " + std::to_string(sliceNumber));
+}
+
+bool ScriptedUserInterface::EditBitmapViewParameters(BitmapViewParameters& values) {
+    parameterDialogsShown.push_back(values);
+    if (parameterDialogs_.empty()) {
+        unanswered.emplace_back("Bitmap View Parameters");
+        return false;
+    }
+    const auto answer = parameterDialogs_.front();
+    parameterDialogs_.pop_front();
+    if (!answer) return false;
+    values = *answer;
+    return true;
 }
 
 void ScriptedUserInterface::BeginWait() {

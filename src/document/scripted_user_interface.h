@@ -24,6 +24,10 @@ class ScriptedUserInterface : public UserInterface {
         sliceDialogs_.push_back({result, values});
     }
     void QueueLineLength(std::optional<double> length) { lineLengths_.push_back(length); }
+    // OK with these values, or Cancel when none are given.
+    void QueueBitmapViewParameters(std::optional<BitmapViewParameters> values) {
+        parameterDialogs_.push_back(values);
+    }
 
     // --- what happened
     std::vector<std::string> told;      // message boxes with OK
@@ -32,6 +36,7 @@ class ScriptedUserInterface : public UserInterface {
     std::vector<std::string> diagnostics;
     std::vector<QMFileDialog> dialogs;                    // file dialogs shown
     std::vector<SliceCharacteristics> sliceDialogsShown;  // the values each was shown with
+    std::vector<BitmapViewParameters> parameterDialogsShown;
     std::vector<std::string> frame;  // frame and view operations, e.g. "switch view 2"
     std::vector<std::string> unanswered;
     int waitDepth = 0;
@@ -42,7 +47,8 @@ class ScriptedUserInterface : public UserInterface {
     // Forgets what was recorded (not the queued answers).
     void ClearRecord();
     bool ScriptUsedUp() const {
-        return answers_.empty() && files_.empty() && sliceDialogs_.empty() && lineLengths_.empty();
+        return answers_.empty() && files_.empty() && sliceDialogs_.empty() &&
+               lineLengths_.empty() && parameterDialogs_.empty();
     }
 
     // --- UserInterface
@@ -64,6 +70,7 @@ class ScriptedUserInterface : public UserInterface {
     void Reset3DView() override { frame.push_back("reset 3d view"); }
     void BeginWait() override;
     void EndWait() override { --waitDepth; }
+    bool EditBitmapViewParameters(BitmapViewParameters& values) override;
 
   private:
     struct SliceAnswer {
@@ -74,6 +81,7 @@ class ScriptedUserInterface : public UserInterface {
     std::deque<std::pair<bool, std::vector<std::string>>> files_;  // chosen?, paths
     std::deque<SliceAnswer> sliceDialogs_;
     std::deque<std::optional<double>> lineLengths_;
+    std::deque<std::optional<BitmapViewParameters>> parameterDialogs_;
 };
 
 }  // namespace tessaly

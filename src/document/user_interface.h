@@ -28,6 +28,16 @@ struct SliceCharacteristics {
 };
 enum class SliceDialogResult { kOk, kCancel, kMeasure };
 
+// The values of the Bitmap View Parameters dialog: the wand sensitivity and the point density,
+// each on a slider from 1 to its maximum, and the marker radius on a slider from 2 to 20.
+struct BitmapViewParameters {
+    int sensitivity = 70;
+    int sensitivityMaximum = 100;
+    int density = 35;
+    int densityMaximum = 50;
+    int markerRadius = 2;
+};
+
 // Everything the document and the view controllers ask of the user and of the window. The
 // windowed application implements it with Qt, tessaly-cli without asking anyone, and the tests
 // with a script.
@@ -62,6 +72,9 @@ class UserInterface : public MessageSink {
     // The wait cursor, shown while long work runs; nested calls are counted.
     virtual void BeginWait() = 0;
     virtual void EndWait() = 0;
+
+    // The digitizing view's Bitmap View Parameters dialog; true (values read back) on OK.
+    virtual bool EditBitmapViewParameters(BitmapViewParameters& values) = 0;
 };
 
 // Shows the wait cursor for as long as it lives.
