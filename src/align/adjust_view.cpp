@@ -51,6 +51,12 @@ void CTessalyAdjustView::OnUpdate() {
     RequestRepaint();
 }
 
+bool CTessalyAdjustView::GoToSlice(int sliceNumber) {
+    if (!CTessalyScrollView::GoToSlice(sliceNumber)) return false;
+    OnUpdate();
+    return true;
+}
+
 void CTessalyAdjustView::ResetPivot() {
     pivot_ = {Doc().contours.imageWidth / 2, Doc().contours.imageHeight / 2};
 }

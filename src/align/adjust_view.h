@@ -37,6 +37,9 @@ class CTessalyAdjustView : public CTessalyScrollView {
     // The initial update and every later one: a picture size that differs from the one seen
     // before puts the pivot back to the picture's centre; the scroll sizes follow the picture.
     void OnUpdate();
+    // The object bar's slice jump: as in every scrolling view, and since the new slice's picture
+    // may have another size, the update follows.
+    bool GoToSlice(int sliceNumber);
 
     // --- the pivot (centre of rotation)
     Pixel Pivot() const { return pivot_; }

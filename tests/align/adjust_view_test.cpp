@@ -11,6 +11,7 @@
 #include "document/document_test_support.h"
 #include "document/scripted_user_interface.h"
 #include "document/tessaly_doc.h"
+#include "test_support.h"
 
 namespace tessaly {
 namespace {
@@ -195,6 +196,19 @@ TEST_F(AdjustViewTest, PivotReturnsToTheCentreOnlyWhenThePictureSizeChanges) {
     CTessalyAdjustView fresh(doc);  // the first update always centres it
     fresh.OnUpdate();
     EXPECT_EQ(fresh.Pivot(), (Pixel{400, 300}));
+}
+
+TEST_F(AdjustViewTest, SliceJumpToAPictureOfAnotherSizeCentresThePivot) {
+    testing::TempDir dir;
+    testing::WriteTestBmp(dir / "s1.bmp", 640, 480);
+    testing::WriteTestBmp(dir / "s2.bmp", 320, 200);
+    doc.contours.SetImageName((dir / "s1.bmp").string(), "bmp");
+    view.SetPivot({5, 5});
+    ASSERT_TRUE(view.GoToSlice(2));
+    EXPECT_EQ(doc.sliceIndex, 1);
+    EXPECT_EQ(view.Pivot(), (Pixel{160, 100}));
+    EXPECT_FALSE(view.GoToSlice(0));  // before the first slice: nothing changes
+    EXPECT_EQ(view.Pivot(), (Pixel{160, 100}));
 }
 
 TEST_F(AdjustViewTest, SliceTransformFromParametersIsStoredInTheMapAndEveryObject) {
