@@ -68,7 +68,7 @@ int CTessalyAdjustView::PictureHeight() const {
 // --- the current slice's adjustment
 
 int CTessalyAdjustView::CurrentSliceKey() const {
-    return Doc().sliceIndex;
+    return Doc().CurrentSliceNumber();
 }
 
 SliceAdjustment CTessalyAdjustView::CurrentAdjustment() const {

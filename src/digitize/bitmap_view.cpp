@@ -38,7 +38,7 @@ CTessalyBitmapView::~CTessalyBitmapView() {
 // --- editing
 
 int CTessalyBitmapView::SeriesSliceCount() const {
-    int count = Doc().sliceIndex + 1;
+    int count = Doc().CurrentSliceNumber() + 1;
     for (const CContourObject& object : Doc().contours.objects) {
         count = std::max(count, object.SliceCount());
     }
@@ -70,7 +70,7 @@ void CTessalyBitmapView::AddPoint(int x, int y) {
         doc.Ui().Tell(kObjectIndexTooLarge);
         return;
     }
-    if (doc.objectIndex < 0 || doc.sliceIndex < 0 || doc.sliceIndex > kMaxSliceIndex ||
+    if (doc.objectIndex < 0 || doc.CurrentSliceNumber() < 0 || doc.CurrentSliceNumber() > kMaxSliceIndex ||
         doc.sectionIndex < 0 || doc.sectionIndex >= kSectionSlots) {
         return;
     }
@@ -81,7 +81,7 @@ void CTessalyBitmapView::AddPoint(int x, int y) {
     const auto radius = static_cast<uint8_t>(std::clamp(doc.contours.markerRadius, 0, 255));
     const ContourPoint point{RoundToImage(x, Zoom()), RoundToImage(y, Zoom()), radius};
     std::vector<ContourPoint>& points =
-        object.slices[doc.sliceIndex].sections[doc.sectionIndex].points;
+        object.slices[doc.CurrentSliceNumber()].sections[doc.sectionIndex].points;
     if (points.empty() || points.back().x != point.x || points.back().y != point.y) {
         points.push_back(point);
     }

@@ -56,7 +56,7 @@ void CTessalyBitmapView::DrawNeighbourOutline(DrawList& dc) const {
     const int section = Doc().sectionIndex;
     if (object == nullptr || section < 0 || section >= kSectionSlots) return;
     if (!set.showNextSlice && !set.showPreviousSlice) return;
-    const int current = Doc().sliceIndex;
+    const int current = Doc().CurrentSliceNumber();
     int neighbour = -1;
     if (set.showPreviousSlice) {
         for (int s = std::min(current, object->SliceCount()) - 1; s >= 0; --s) {
@@ -81,7 +81,7 @@ void CTessalyBitmapView::DrawContours(DrawList& dc) const {
     DrawNeighbourOutline(dc);
     const CContourSection* first = Section(0);
     if (first == nullptr) return;
-    const CContourSlice& slice = Doc().contours.objects[Doc().objectIndex].slices[Doc().sliceIndex];
+    const CContourSlice& slice = Doc().contours.objects[Doc().objectIndex].slices[Doc().CurrentSliceNumber()];
     for (int s = 0; s < kContourSlots; ++s) {
         const std::vector<ContourPoint>& points = slice.sections[s].points;
         const DrawPen pen{SectionColour(s), 1, RasterOp::kCopy};

@@ -143,7 +143,7 @@ const CContourObject* CTessalyScrollView::CurrentObject() const {
 
 const CContourSlice* CTessalyScrollView::CurrentSlice() const {
     const CContourObject* object = CurrentObject();
-    const int slice = doc_.sliceIndex;
+    const int slice = doc_.CurrentSliceNumber();
     if (object == nullptr || slice < 0 || slice >= object->SliceCount()) return nullptr;
     return &object->slices[slice];
 }

@@ -96,9 +96,9 @@ int CObjectBar::PointCountOf(const CTessalyDoc& doc, int section) {
     const int object = doc.objectIndex;
     if (object < 0 || object >= doc.contours.ObjectCount()) return -1;
     const CContourObject& contour = doc.contours.objects[object];
-    if (doc.sliceIndex < 0 || doc.sliceIndex >= contour.SliceCount()) return -1;
+    if (doc.CurrentSliceNumber() < 0 || doc.CurrentSliceNumber() >= contour.SliceCount()) return -1;
     if (section < 0 || section >= kSectionSlots) return -1;
-    const CContourSection& found = contour.slices[doc.sliceIndex].sections[section];
+    const CContourSection& found = contour.slices[doc.CurrentSliceNumber()].sections[section];
     return found.Empty() ? -1 : static_cast<int>(found.points.size());
 }
 
@@ -106,9 +106,9 @@ CContourSection* CObjectBar::CurrentSection(int section) {
     const int object = doc_.objectIndex;
     if (object < 0 || object >= doc_.contours.ObjectCount()) return nullptr;
     CContourObject& contour = doc_.contours.objects[object];
-    if (doc_.sliceIndex < 0 || doc_.sliceIndex >= contour.SliceCount()) return nullptr;
+    if (doc_.CurrentSliceNumber() < 0 || doc_.CurrentSliceNumber() >= contour.SliceCount()) return nullptr;
     if (section < 0 || section >= objectbar::kSections) return nullptr;
-    return &contour.slices[doc_.sliceIndex].sections[section];
+    return &contour.slices[doc_.CurrentSliceNumber()].sections[section];
 }
 
 // --- buttons

@@ -386,3 +386,30 @@ TEST(SectionColourTest, ColoursRepeatAfterEightAndMarkersAreGreen) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// Slice records are kept by slice number; a series whose pictures start at 1 shows on its first
+// slice what was traced on slice number 1.
+TEST(BitmapViewSliceNumbersTest, ASeriesStartingAtOneShowsAndEditsItsOwnSlices) {
+    ScriptedUserInterface ui;
+    CTessalyDoc doc(ui);
+    const auto sample = testing::SourceDir() / "data" / "sample";
+    ui.QueueSliceDialog(SliceDialogResult::kCancel);
+    doc.ResumeFiles({(sample / "vessel.xdv").string()}, false);
+    ASSERT_EQ(doc.contours.firstImageNumber, 1);
+    ASSERT_EQ(doc.sliceIndex, 0);
+    CTessalyBitmapView view(doc);
+    const DrawList drawn = view.Paint();
+    ASSERT_FALSE(drawn.All<DrawPolyline>().empty());
+    EXPECT_EQ(drawn.All<DrawPolyline>().front().points.size(), 36u);  // slice 1's outline
+
+    doc.sectionIndex = 3;
+    view.AddPoint(10, 20);
+    EXPECT_EQ(doc.contours.objects[0].slices[1].sections[3].points.size(), 1u);
+    EXPECT_TRUE(doc.contours.objects[0].slices[0].sections[3].points.empty());
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -54,18 +54,20 @@ class ObjectBarTest : public ::testing::Test {
         bar.SetChangedListener([this] { ++changes; });
     }
 
-    // An object with an outline in the given sections of slice index s.
+    // An object with an outline in the given sections of slice index s (slice number
+    // first + s: the object's slice records are kept by slice number).
     CContourObject& Traced(int index, const std::string& name, int s,
                            std::initializer_list<int> sections) {
         CContourObject& object = doc.EnsureObject(index);
         doc.SetObjectName(index, name);
         for (const int k : sections) {
-            object.SliceAt(s).sections[k].points = SquareOutline(10 * k, 10, 5 + k);
+            object.SliceAt(doc.contours.firstImageNumber + s).sections[k].points =
+                SquareOutline(10 * k, 10, 5 + k);
         }
         return object;
     }
     CContourSection& Section(int object, int s, int k) {
-        return doc.contours.objects[object].slices[s].sections[k];
+        return doc.contours.objects[object].slices[doc.contours.firstImageNumber + s].sections[k];
     }
     void ClearModified() {
         for (int i = 0; i < doc.contours.ObjectCount(); ++i) doc.SetObjectModified(i, false);
@@ -80,11 +82,11 @@ class ObjectBarTest : public ::testing::Test {
 };
 
 TEST_F(ObjectBarTest, RefillShowsTheEditingPositionFromTheDocument) {
+    doc.contours.firstImageNumber = 5;
     Traced(0, "liver", 2, {0});
     Traced(1, "kidney", 2, {0, 1, 3});
     Section(1, 2, 0).endFlag = 1;
     Section(1, 2, 3).endFlag = 2;
-    doc.contours.firstImageNumber = 5;
     doc.objectIndex = 1;
     doc.sliceIndex = 2;
     doc.sectionIndex = 1;
