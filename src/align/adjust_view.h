@@ -39,7 +39,8 @@ class CTessalyAdjustView : public CTessalyScrollView {
     void OnUpdate();
     // The object bar's slice jump: as in every scrolling view, and since the new slice's picture
     // may have another size, the update follows.
-    bool GoToSlice(int sliceNumber);
+    bool GoToSlice(int sliceNumber) override;
+    ViewKind Kind() const override { return ViewKind::kAlignment; }
 
     // --- the pivot (centre of rotation)
     Pixel Pivot() const { return pivot_; }

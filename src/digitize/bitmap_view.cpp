@@ -70,8 +70,9 @@ void CTessalyBitmapView::AddPoint(int x, int y) {
         doc.Ui().Tell(kObjectIndexTooLarge);
         return;
     }
-    if (doc.objectIndex < 0 || doc.CurrentSliceNumber() < 0 || doc.CurrentSliceNumber() > kMaxSliceIndex ||
-        doc.sectionIndex < 0 || doc.sectionIndex >= kSectionSlots) {
+    if (doc.objectIndex < 0 || doc.CurrentSliceNumber() < 0 ||
+        doc.CurrentSliceNumber() > kMaxSliceIndex || doc.sectionIndex < 0 ||
+        doc.sectionIndex >= kSectionSlots) {
         return;
     }
     if (doc.objectIndex == objects) CreateCurrentObject();
@@ -193,7 +194,7 @@ bool CTessalyBitmapView::OnCommand(int id) {
             Doc().Ui().SetObjectBarLayout(5);
             return true;
         case command::kDeleteObject:
-            DeleteCurrentObject(true);
+            if (objectBar != nullptr) objectBar->OnDeleteObject();
             return true;
         case command::kApplyTextPatch:
             ApplyTextPatch();

@@ -91,6 +91,7 @@ class CTessalyBitmapView : public CTessalyScrollView {
 
     // --- drawing
     DrawList Paint() const override;
+    ViewKind Kind() const override { return ViewKind::kImage; }
     // The current object's outlines on the current slice, with the neighbour slice's outline.
     void DrawContours(DrawList& dc) const;
     static RgbPixel SectionColour(int section);

@@ -208,13 +208,6 @@ void CTessalyScrollView::RefreshPosition() {
     RequestRepaint();
 }
 
-void CTessalyScrollView::OnSectionButton(int n) {
-    if (n < 1 || n > kContourSlots) return;
-    doc_.sectionIndex = n - 1;
-    UpdateSectionPointCount();
-    RefreshPosition();
-}
-
 bool CTessalyScrollView::GoToSlice(int sliceNumber) {
     const int first = doc_.contours.firstImageNumber;
     if (sliceNumber < first || sliceNumber - first > kMaxSliceIndex) return false;
@@ -229,34 +222,18 @@ bool CTessalyScrollView::GoToSlice(int sliceNumber) {
     return true;
 }
 
-void CTessalyScrollView::SelectObject(int objectNumber) {
-    doc_.objectIndex = std::clamp(objectNumber - 1, 0, doc_.contours.ObjectCount());
-    UpdateSectionPointCount();
-    RefreshPosition();
+bool CTessalyScrollView::ShowsNextSlice() const {
+    return doc_.contours.showNextSlice;
 }
 
-void CTessalyScrollView::DeleteCurrentObject(bool tellAboutFiles) {
-    const int index = doc_.objectIndex;
-    if (index < 0 || index >= doc_.contours.ObjectCount()) return;
-    UserInterface& ui = doc_.Ui();
-    if (ui.Ask("Are you sure you want to delete the current object?", Buttons::kYesNo) !=
-        Answer::kYes) {
-        return;
-    }
-    doc_.contours.objects.erase(doc_.contours.objects.begin() + index);
-    if (index < doc_.model.ObjectCount()) {
-        doc_.model.DeleteObject(index);
-        doc_.model.ComputeModelBounds();
-    }
-    if (tellAboutFiles) ui.Tell("Xdf and Xdv files must be manually deleted.");
-    doc_.objectIndex = std::max(index - 1, 0);
-    UpdateSectionPointCount();
-    ui.SetObjectRange(1, doc_.contours.ObjectCount() + 1);
-    RefreshPosition();
+bool CTessalyScrollView::ShowsPreviousSlice() const {
+    return doc_.contours.showPreviousSlice;
 }
 
-void CTessalyScrollView::OnEndFlagButton() {
-    MarkObjectChanged();
+void CTessalyScrollView::SetNeighbourSlices(bool next, bool previous) {
+    doc_.contours.showNextSlice = next;
+    doc_.contours.showPreviousSlice = previous;
+    RequestRepaint();
 }
 
 // --- drawing

@@ -8,6 +8,7 @@
 #include "digitize/digitize_tool.h"
 #include "digitize/draw_list.h"
 #include "digitize/slice_image.h"
+#include "document/object_bar.h"
 
 namespace tessaly {
 
@@ -25,7 +26,7 @@ enum class ViewKey { kBackspace, kDelete, kControl, kOther };
 // Coordinates: client coordinates are the window's visible area; view coordinates add the scroll
 // position; image coordinates are view coordinates divided by the zoom (points are added with
 // rounding, picked with truncation).
-class CTessalyScrollView {
+class CTessalyScrollView : public ObjectBarHost {
   public:
     explicit CTessalyScrollView(CTessalyDoc& doc);
     virtual ~CTessalyScrollView();
@@ -119,19 +120,17 @@ class CTessalyScrollView {
     void MarkObjectChanged(int index);
     void MarkObjectChanged();
 
-    // --- requests of the object bar
-    // Section button n (1..16) makes section n - 1 current.
-    void OnSectionButton(int n);
+    // --- the object bar's host
+    // The bar (section buttons, objects, names, end flags, Delete Object) acts on the document
+    // itself; it asks the shown view to go to a slice and to show the neighbour overlays.
+    CObjectBar* objectBar = nullptr;
     // Loads the picture of slice number n and makes that slice current, also when the picture
     // cannot be loaded. False (nothing changes) for a number before the series' first slice.
-    bool GoToSlice(int sliceNumber);
-    // Object number n (1-based) becomes current; at most one beyond the last object.
-    void SelectObject(int objectNumber);
-    // "Delete Object" after the question; the digitizing view also says that the object's files
-    // stay on disk.
-    void DeleteCurrentObject(bool tellAboutFiles);
-    // An end-flag button of the current section was changed.
-    void OnEndFlagButton();
+    bool GoToSlice(int sliceNumber) override;
+    void RepaintView() override { RequestRepaint(); }
+    bool ShowsNextSlice() const override;
+    bool ShowsPreviousSlice() const override;
+    void SetNeighbourSlices(bool next, bool previous) override;
 
     // --- the calibration picture, shown while measuring
     bool measureFlag = false;

@@ -106,7 +106,8 @@ CContourSection* CObjectBar::CurrentSection(int section) {
     const int object = doc_.objectIndex;
     if (object < 0 || object >= doc_.contours.ObjectCount()) return nullptr;
     CContourObject& contour = doc_.contours.objects[object];
-    if (doc_.CurrentSliceNumber() < 0 || doc_.CurrentSliceNumber() >= contour.SliceCount()) return nullptr;
+    if (doc_.CurrentSliceNumber() < 0 || doc_.CurrentSliceNumber() >= contour.SliceCount())
+        return nullptr;
     if (section < 0 || section >= objectbar::kSections) return nullptr;
     return &contour.slices[doc_.CurrentSliceNumber()].sections[section];
 }
@@ -258,18 +259,14 @@ void CObjectBar::OnDeleteObject() {
         Answer::kYes) {
         return;
     }
-    doc_.contours.objects.erase(doc_.contours.objects.begin() + index);
-    if (index < doc_.model.ObjectCount()) {
-        doc_.model.DeleteObject(index);
-        doc_.model.ComputeModelBounds();
-    }
+    doc_.DeleteObject(index);
+    SetObjectRange(1, doc_.contours.ObjectCount() + 1);
     const bool fromAlignmentView = host_ && host_->Kind() == ViewKind::kAlignment;
     if (!fromAlignmentView) {
         // Only the document forgets the object; its stored files stay where they are.
         doc_.Ui().Tell("Xdf and Xdv files must be manually deleted.");
         doc_.objectIndex = std::max(index - 1, 0);
     }
-    SetObjectRange(1, doc_.contours.ObjectCount() + 1);
     Refill();
     Repaint();
 }

@@ -65,6 +65,17 @@ CContourObject& CTessalyDoc::EnsureObject(int index) {
     return contours.objects[index];
 }
 
+bool CTessalyDoc::DeleteObject(int index) {
+    if (index < 0 || index >= contours.ObjectCount()) return false;
+    contours.objects.erase(contours.objects.begin() + index);
+    if (index < model.ObjectCount()) {
+        model.DeleteObject(index);
+        model.ComputeModelBounds();
+    }
+    ui_.SetObjectRange(1, contours.ObjectCount() + 1);
+    return true;
+}
+
 void CTessalyDoc::LoadTextures(int firstObject) {
     for (int i = firstObject; i < model.ObjectCount(); ++i) {
         SurfaceObject& object = model.ObjectAt(i);

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contour/qmv_vector.h"
 #include "digitize/slice_image.h"
@@ -112,6 +112,9 @@ class CTessalyDoc {
     // Builds the surface of contour object index and moves it into surface object index.
     void RebuildObject(int index);
     void SeriesCharacteristics(double length, double pixels);
+    // Removes contour object index and its surface object (the files on disk stay) and tells the
+    // object bar the new range. False for an index that names no contour object.
+    bool DeleteObject(int index);
     // The contour object of an index, created (with its surface placeholder) when it is new.
     CContourObject& EnsureObject(int index);
     // The 3D view's drawing step: brings stale surfaces in line with the contours, drawing a frame

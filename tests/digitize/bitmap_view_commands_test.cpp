@@ -293,6 +293,10 @@ TEST_F(BitmapCommandTest, AdjustmentsAndDeleteAndEnabling) {
     view.OnCommand(command::kMakeAdjustments);
     EXPECT_EQ(ui.frame, (std::vector<std::string>{"switch view 3", "object bar 5"}));
 
+    // Delete Object goes to the object bar, whose host this view is.
+    CObjectBar bar(doc);
+    bar.SetHost(&view);
+    view.objectBar = &bar;
     doc.EnsureObject(0);
     ui.QueueAnswer(Answer::kYes);
     view.OnCommand(command::kDeleteObject);

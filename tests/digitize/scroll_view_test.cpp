@@ -15,6 +15,7 @@ class TestView : public CTessalyScrollView {
   public:
     explicit TestView(CTessalyDoc& doc) : CTessalyScrollView(doc) { RecomputeScrollSizes(); }
     DrawList Paint() const override { return {}; }
+    ViewKind Kind() const override { return ViewKind::kImage; }
 
   protected:
     ScreenSize EmptyTotalSize() const override { return {12, 16}; }
@@ -156,10 +157,11 @@ TEST_F(ScrollViewTest, ZoomToolsDoubleAndHalveWithinLimitsAndCentreTheClick) {
 TEST_F(ScrollViewTest, BackspaceRemovesTheLastPointOfTheCurrentSection) {
     CContourObject& object = doc.EnsureObject(0);
     object.SliceAt(0).sections[2].points = testing::SquareOutline(0, 0, 5);
-    doc.sectionIndex = 2;
-    view.OnSectionButton(3);
+    CObjectBar bar(doc);
+    bar.SetHost(&view);
+    bar.OnSectionButton(2);
+    EXPECT_EQ(doc.sectionIndex, 2);
     EXPECT_EQ(doc.sectionPointCount, 4);
-    EXPECT_EQ(ui.frame.back(), "refill object bar");
 
     view.OnKeyDown(ViewKey::kBackspace);
     view.OnKeyDown(ViewKey::kDelete);
@@ -197,34 +199,15 @@ TEST_F(ScrollViewTest, GoToSliceLoadsThePictureAndMovesEvenWhenItIsMissing) {
     EXPECT_TRUE(view.RepaintPending());
 }
 
-TEST_F(ScrollViewTest, DeleteObjectAsksAndSelectsTheObjectBefore) {
-    for (int i = 0; i < 3; ++i) {
-        doc.EnsureObject(i);
-        doc.SetObjectName(i, "o" + std::to_string(i));
-    }
-    view.SelectObject(9);  // at most one beyond the last
-    EXPECT_EQ(doc.objectIndex, 3);
-    view.DeleteCurrentObject(true);  // not an object: nothing asked
-    EXPECT_TRUE(ui.asked.empty());
-
-    view.SelectObject(2);
-    ui.QueueAnswer(Answer::kNo);
-    view.DeleteCurrentObject(true);
-    EXPECT_EQ(doc.contours.ObjectCount(), 3);
-
-    ui.QueueAnswer(Answer::kYes);
-    view.DeleteCurrentObject(true);
-    ASSERT_EQ(doc.contours.ObjectCount(), 2);
-    EXPECT_EQ(doc.contours.objects[1].name, "o2");
-    EXPECT_EQ(doc.model.ObjectCount(), 2);
-    EXPECT_EQ(doc.objectIndex, 0);
-    EXPECT_EQ(ui.told, std::vector<std::string>{"Xdf and Xdv files must be manually deleted."});
-    EXPECT_NE(std::find(ui.frame.begin(), ui.frame.end(), "object range 1..3"), ui.frame.end());
-
-    ui.QueueAnswer(Answer::kYes);
-    view.DeleteCurrentObject(false);  // the alignment view's variant says nothing more
-    EXPECT_EQ(doc.contours.ObjectCount(), 1);
-    EXPECT_EQ(ui.told.size(), 1u);
+TEST_F(ScrollViewTest, NeighbourOverlaysAreTheViewsAsTheBarsHost) {
+    CObjectBar bar(doc);
+    bar.SetHost(&view);
+    bar.OnNextSliceOverlay();
+    EXPECT_TRUE(doc.contours.showNextSlice);
+    bar.OnPreviousSliceOverlay();  // one overlay at a time
+    EXPECT_TRUE(doc.contours.showPreviousSlice);
+    EXPECT_FALSE(doc.contours.showNextSlice);
+    EXPECT_TRUE(view.RepaintPending());
 }
 
 }  // namespace
