@@ -9,6 +9,7 @@
 
 #include "base/message_sink.h"
 #include "cli/cli.h"
+#include "cli/cli_test_support.h"
 #include "digitize/slice_image.h"
 #include "export/dxf_writer.h"
 #include "model/model_file.h"
@@ -19,25 +20,12 @@
 namespace tessaly {
 namespace {
 
+using testing::CliResult;
+using testing::RunCli;
+using testing::SamplePath;
+
 using testing::ReadFileText;
 using testing::TempDir;
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result Cli(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string Sample(const std::string& name) {
-    return (testing::SourceDir() / "data" / "sample" / name).string();
-}
 
 SurfaceModel ReadModel(const std::filesystem::path& path) {
     SurfaceModel model;
@@ -49,9 +37,10 @@ SurfaceModel ReadModel(const std::filesystem::path& path) {
 TEST(CliBuildTest, SampleBuildsIntoAModelThatReadsBack) {
     TempDir dir;
     const auto model = (dir / "sample.xdf").string();
-    const Result built = Cli({"build", "-o", model, Sample("vessel.xdv"), Sample("nucleus.xdv")});
+    const CliResult built =
+        RunCli({"build", "-o", model, SamplePath("vessel.xdv"), SamplePath("nucleus.xdv")});
     ASSERT_EQ(built.status, 0) << built.err;
-    const Result info = Cli({"info", model});
+    const CliResult info = RunCli({"info", model});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("object \"vessel\""), std::string::npos);
     EXPECT_NE(info.out.find("object \"nucleus\""), std::string::npos);
@@ -72,7 +61,7 @@ TEST(CliBuildTest, SampleBuildsIntoAModelThatReadsBack) {
 
     // A model file read and written again is the same, byte for byte.
     const auto again = (dir / "again.xdf").string();
-    ASSERT_EQ(Cli({"convert", model, "-o", again}).status, 0);
+    ASSERT_EQ(RunCli({"convert", model, "-o", again}).status, 0);
     EXPECT_EQ(testing::FirstDifference(ReadFileText(again), ReadFileText(model)), "");
 }
 
@@ -81,25 +70,25 @@ TEST(CliBuildTest, EachModeAndOneFilePerObject) {
     for (const char* mode : {"0", "1", "2"}) {
         const auto out = dir / mode;
         std::filesystem::create_directory(out);
-        const Result built = Cli({"build", "--mode", mode, "--out-dir", out.string(),
-                                  Sample("vessel.xdv"), Sample("nucleus.xdv")});
+        const CliResult built = RunCli({"build", "--mode", mode, "--out-dir", out.string(),
+                                        SamplePath("vessel.xdv"), SamplePath("nucleus.xdv")});
         ASSERT_EQ(built.status, 0) << built.err;
         EXPECT_EQ(ReadModel(out / "vessel.xdf").ObjectAt(0).Name(), "vessel");
         EXPECT_EQ(ReadModel(out / "nucleus.xdf").ObjectCount(), 1);
     }
-    EXPECT_EQ(Cli({"build", "--mode", "3", "-o", "x.xdf", Sample("vessel.xdv")}).status, 2);
+    EXPECT_EQ(RunCli({"build", "--mode", "3", "-o", "x.xdf", SamplePath("vessel.xdv")}).status, 2);
 }
 
 TEST(CliBuildTest, WithoutPicturesTheSizeMustBeGiven) {
     TempDir dir;
-    std::filesystem::copy(Sample("vessel.xdv"), dir / "vessel.xdv");
+    std::filesystem::copy(SamplePath("vessel.xdv"), dir / "vessel.xdv");
     const auto model = (dir / "v.xdf").string();
-    const Result refused = Cli({"build", "-o", model, (dir / "vessel.xdv").string()});
+    const CliResult refused = RunCli({"build", "-o", model, (dir / "vessel.xdv").string()});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("--image-size"), std::string::npos) << refused.err;
     EXPECT_FALSE(std::filesystem::exists(model));
-    const Result built =
-        Cli({"build", "--image-size", "400x300", "-o", model, (dir / "vessel.xdv").string()});
+    const CliResult built =
+        RunCli({"build", "--image-size", "400x300", "-o", model, (dir / "vessel.xdv").string()});
     EXPECT_EQ(built.status, 0) << built.err;
     EXPECT_EQ(ReadModel(model).ObjectCount(), 1);
 }
@@ -117,30 +106,30 @@ TEST(CliBuildTest, ExportsAKnownModelAndTheSample) {
     SaveModelFile(model, dir / "face.xdf");
 
     const auto dxf = dir / "face.dxf";
-    const Result exported =
-        Cli({"export", "--format", "dxf", "-o", dxf.string(), (dir / "face.xdf").string()});
+    const CliResult exported =
+        RunCli({"export", "--format", "dxf", "-o", dxf.string(), (dir / "face.xdf").string()});
     ASSERT_EQ(exported.status, 0) << exported.err;
     const std::string text = ReadFileText(dxf);
     EXPECT_EQ(text, FormatDxf(ReadModel(dir / "face.xdf"), Centring::kAsPlaced));
     EXPECT_NE(text.find("3DFACE\r\n8\r\n1\r\n10\r\n0\r\n20\r\n0\r\n30\r\n0\r\n11\r\n1\r\n"),
               std::string::npos);
     EXPECT_NE(exported.err.find("Center at (0,0,0)? [No]"), std::string::npos);
-    ASSERT_EQ(Cli({"export", "--format", "dxf", "--center", "-o", dxf.string(),
-                   (dir / "face.xdf").string()})
+    ASSERT_EQ(RunCli({"export", "--format", "dxf", "--center", "-o", dxf.string(),
+                      (dir / "face.xdf").string()})
                   .status,
               0);
     EXPECT_EQ(ReadFileText(dxf), FormatDxf(ReadModel(dir / "face.xdf"), Centring::kAtOrigin));
 
     for (const char* format : {"iges", "rib"}) {
         const auto out = dir / (std::string("sample.") + format);
-        const Result built = Cli({"export", "--format", format, "-o", out.string(),
-                                  Sample("vessel.xdv"), Sample("nucleus.xdv")});
+        const CliResult built = RunCli({"export", "--format", format, "-o", out.string(),
+                                        SamplePath("vessel.xdv"), SamplePath("nucleus.xdv")});
         ASSERT_EQ(built.status, 0) << built.err;
         EXPECT_GT(std::filesystem::file_size(out), 1000u);
     }
-    EXPECT_EQ(Cli({"export", "--format", "obj", "-o", "x", Sample("vessel.xdv")}).status, 2);
-    EXPECT_EQ(Cli({"export", "--format", "dxf", "-o", "x.dxf", Sample("vessel.xdv"),
-                   (dir / "face.xdf").string()})
+    EXPECT_EQ(RunCli({"export", "--format", "obj", "-o", "x", SamplePath("vessel.xdv")}).status, 2);
+    EXPECT_EQ(RunCli({"export", "--format", "dxf", "-o", "x.dxf", SamplePath("vessel.xdv"),
+                      (dir / "face.xdf").string()})
                   .status,
               2);
 }
@@ -185,8 +174,9 @@ double ShareNear(const CSliceImage& picture, int r, int g, int b) {
 TEST(CliRenderTest, TheSampleInItsColoursOnBlack) {
     TempDir dir;
     const auto picture = dir / "sample.bmp";
-    const Result rendered = Cli({"render", "--size", "300x200", "--rotate-x", "20", "-o",
-                                 picture.string(), Sample("vessel.xdv"), Sample("nucleus.xdv")});
+    const CliResult rendered =
+        RunCli({"render", "--size", "300x200", "--rotate-x", "20", "-o", picture.string(),
+                SamplePath("vessel.xdv"), SamplePath("nucleus.xdv")});
     ASSERT_EQ(rendered.status, 0) << rendered.err;
     CSliceImage image;
     ASSERT_TRUE(image.LoadBmp(picture));
@@ -199,12 +189,14 @@ TEST(CliRenderTest, TheSampleInItsColoursOnBlack) {
 
     // Markers hidden: fewer lit pixels than with them.
     const auto hidden = dir / "hidden.bmp";
-    ASSERT_EQ(Cli({"render", "--size", "300x200", "--rotate-x", "20", "--markers", "off", "-o",
-                   hidden.string(), Sample("vessel.xdv"), Sample("nucleus.xdv")})
+    ASSERT_EQ(RunCli({"render", "--size", "300x200", "--rotate-x", "20", "--markers", "off", "-o",
+                      hidden.string(), SamplePath("vessel.xdv"), SamplePath("nucleus.xdv")})
                   .status,
               0);
     EXPECT_NE(testing::ReadFileText(hidden), testing::ReadFileText(picture));
-    EXPECT_EQ(Cli({"render", "--markers", "maybe", "-o", "x.bmp", Sample("vessel.xdv")}).status, 2);
+    EXPECT_EQ(
+        RunCli({"render", "--markers", "maybe", "-o", "x.bmp", SamplePath("vessel.xdv")}).status,
+        2);
 }
 
 }  // namespace
@@ -214,15 +206,15 @@ namespace tessaly {
 namespace {
 
 TEST(CliInfoPictureTest, PicturesAndDamagedPictures) {
-    const Result good = Cli({"info", Sample("section2.bmp"), Sample("section2.jpg")});
+    const CliResult good = RunCli({"info", SamplePath("section2.bmp"), SamplePath("section2.jpg")});
     ASSERT_EQ(good.status, 0) << good.err;
     EXPECT_NE(good.out.find("width: 400\n  height: 300\n  bits per pixel: 8"), std::string::npos)
         << good.out;
     EXPECT_NE(good.out.find("bits per pixel: 24"), std::string::npos);
 
     TempDir dir;
-    const std::string bmp = ReadFileText(Sample("section2.bmp"));
-    const std::string jpg = ReadFileText(Sample("section2.jpg"));
+    const std::string bmp = ReadFileText(SamplePath("section2.bmp"));
+    const std::string jpg = ReadFileText(SamplePath("section2.jpg"));
     std::string huge = bmp;
     const int32_t width = 1 << 30;
     std::memcpy(huge.data() + 18, &width, 4);  // width x height x 3 far beyond the file
@@ -239,7 +231,7 @@ TEST(CliInfoPictureTest, PicturesAndDamagedPictures) {
     };
     for (const Case& c : cases) {
         testing::WriteFileText(dir / c.name, c.bytes);
-        const Result result = Cli({"info", (dir / c.name).string()});
+        const CliResult result = RunCli({"info", (dir / c.name).string()});
         EXPECT_EQ(result.status, 1) << c.name;
         EXPECT_NE(result.err.find(c.name), std::string::npos) << c.name << ": " << result.err;
     }

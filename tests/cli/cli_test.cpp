@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/binary_writer.h"
+#include "cli/cli_test_support.h"
 #include "contour/ascii_writer.h"
 #include "contour/contour_file.h"
 #include "test_support.h"
@@ -14,26 +15,13 @@
 namespace tessaly {
 namespace {
 
+using testing::CliResult;
+using testing::RunCli;
+using testing::SamplePath;
+
 using testing::ReadFileText;
 using testing::TempDir;
 using testing::WriteFileText;
-
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(std::vector<std::string> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string SamplePath(const std::string& name) {
-    return (testing::SourceDir() / "data" / "sample" / name).string();
-}
 
 TEST(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(RunCli({}).status, 2);
@@ -224,15 +212,15 @@ TEST(CliVolumeTest, ReportsTheMeasuresOfKnownOutlines) {
     set.objects[0].slices[1].sections[0].endFlag = 1;
     set.objects[0].slices[2].sections[0].endFlag = 2;
     SaveXdv(dir / "box.xdv", set, {0});
-    const CliResult result = RunCli({"volume", "--table", "--image-size", "100x80",
-                                     (dir / "box.xdv").string()});
+    const CliResult result =
+        RunCli({"volume", "--table", "--image-size", "100x80", (dir / "box.xdv").string()});
     ASSERT_EQ(result.status, 0) << result.err;
     // Squares of 10 x 10 units: perimeter 40, area 100; each a prism 2 high; both ends capped.
     EXPECT_EQ(testing::ReadFileText(dir / "box_vol.txt"),
               "Slice\tsection\tperimeter\tarea\r\n1\t1\t40\t100\r\n2\t1\t40\t100\r\n"
               "Volume = \t400\tSurface Area = \t360\r\n\r\n");
-    const CliResult unwritable = RunCli(
-        {"volume", "--out-dir", (dir / "absent").string(), (dir / "box.xdv").string()});
+    const CliResult unwritable =
+        RunCli({"volume", "--out-dir", (dir / "absent").string(), (dir / "box.xdv").string()});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("no save done"), std::string::npos);
 }

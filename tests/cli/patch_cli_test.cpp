@@ -3,28 +3,16 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "cli/cli_test_support.h"
 #include "contour/contour_file.h"
 #include "test_support.h"
 
 namespace tessaly {
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string SamplePath(const std::string& name) {
-    return (testing::SourceDir() / "data" / "sample" / name).string();
-}
+using testing::CliResult;
+using testing::RunCli;
+using testing::SamplePath;
 
 TEST(PatchCliTest, WritesEveryObjectWithThePatchApplied) {
     testing::TempDir dir;

@@ -5,24 +5,16 @@
 #include <utility>
 
 #include "cli/cli.h"
+#include "cli/cli_test_support.h"
 #include "digitize/text_picture.h"
 #include "test_support.h"
 
 namespace tessaly {
 namespace {
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliResult RunCli(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::Run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::CliResult;
+using testing::RunCli;
+using testing::SamplePath;
 
 std::vector<std::pair<int, int>> ParsePoints(const std::string& text) {
     std::istringstream in(text);
