@@ -1,6 +1,7 @@
 #include "export/dxf_writer.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "model/surface_model.h"
@@ -27,10 +28,16 @@ Offsets CentringOffsets(const SurfaceModel& model, Centring centring) {
     return offsets;
 }
 
-// A vertex's drawing X, Y and Z as text, formatted once however many triangles share it.
+// A number line of a face: the text and its line end, in a slot copied whole.
+struct LineSlot {
+    std::array<char, 16> text;
+    uint8_t size;
+};
+static_assert(kMaxNumberSize + 2 <= sizeof(LineSlot::text));
+
+// A vertex's drawing X, Y and Z as lines, formatted once however many triangles share it.
 struct VertexText {
-    std::array<std::array<char, kMaxNumberSize + 1>, 3> axis;
-    std::array<uint8_t, 3> size;
+    std::array<LineSlot, 3> axis;
 };
 
 void FormatVertices(const TriangleMesh& mesh, const Offsets& o, std::vector<VertexText>& table) {
@@ -41,12 +48,24 @@ void FormatVertices(const TriangleMesh& mesh, const Offsets& o, std::vector<Vert
         const double drawing[3] = {(v.x + o.x) * kScale, (v.z + o.z) * kScale,
                                    (v.y + o.y) * kScale};
         for (int a = 0; a < 3; ++a) {
-            char* first = table[i].axis[a].data();
-            const auto result = std::to_chars(first, first + kMaxNumberSize + 1, drawing[a],
-                                              std::chars_format::general, 6);
-            table[i].size[a] = static_cast<uint8_t>(result.ptr - first);
+            LineSlot& slot = table[i].axis[a];
+            char* end = std::to_chars(slot.text.data(), slot.text.data() + kMaxNumberSize,
+                                      drawing[a], std::chars_format::general, 6)
+                            .ptr;
+            *end++ = '\r';
+            *end++ = '\n';
+            slot.size = static_cast<uint8_t>(end - slot.text.data());
         }
     }
+}
+
+LineSlot LayerLine(int number) {
+    LineSlot slot{};
+    char* end = std::to_chars(slot.text.data(), slot.text.data() + 12, number).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    slot.size = static_cast<uint8_t>(end - slot.text.data());
+    return slot;
 }
 
 void AppendLines(std::string& out, std::initializer_list<std::string_view> lines) {
@@ -56,20 +75,33 @@ void AppendLines(std::string& out, std::initializer_list<std::string_view> lines
     }
 }
 
-// One 3DFACE; the fourth corner repeats the first.
-void AppendFace(std::string& out, std::string_view layerLine, const VertexText* corners[3]) {
-    out += "0\r\n3DFACE\r\n8\r\n";
-    out += layerLine;
+// The longest face: its head, the layer line and twelve code and number lines, and room for
+// the last slot copied whole.
+constexpr size_t kMaxFaceSize = 14 + 16 + 12 * (4 + 16) + 16;
+
+// One 3DFACE; the fourth corner repeats the first. Built on the stack from whole slots (fixed-size
+// copies) and appended at once: per-line appends dominate on models of millions of triangles.
+void AppendFace(std::string& out, const LineSlot& layer, const VertexText* corners[3]) {
+    char buffer[kMaxFaceSize];
+    char* p = buffer;
+    auto put = [&p](const LineSlot& slot) {
+        std::memcpy(p, slot.text.data(), sizeof slot.text);
+        p += slot.size;
+    };
+    std::memcpy(p, "0\r\n3DFACE\r\n8\r\n", 14);
+    p += 14;
+    put(layer);
     for (int c = 0; c < 4; ++c) {
         const VertexText& v = *corners[c % 3];
         for (int a = 0; a < 3; ++a) {
-            const char code[5] = {static_cast<char>('1' + a), static_cast<char>('0' + c), '\r',
-                                  '\n', '\0'};
-            out.append(code, 4);
-            out.append(v.axis[a].data(), v.size[a]);
-            EndLine(out);
+            const char code[4] = {static_cast<char>('1' + a), static_cast<char>('0' + c), '\r',
+                                  '\n'};
+            std::memcpy(p, code, 4);
+            p += 4;
+            put(v.axis[a]);
         }
     }
+    out.append(buffer, static_cast<size_t>(p - buffer));
 }
 
 size_t ReserveSize(const SurfaceModel& model) {
@@ -100,12 +132,12 @@ std::string FormatDxf(const SurfaceModel& model, Centring centring) {
     for (int i = 0; i < model.ObjectCount(); ++i) {
         const SurfaceObject& object = model.ObjectAt(i);
         if (!object.visible || object.mesh.triangles.empty()) continue;
-        const std::string layerLine = std::to_string(i + 1) + kLineEnd;
+        const LineSlot layer = LayerLine(i + 1);
         FormatVertices(object.mesh, offsets, table);
         for (const SurfaceTriangle& t : object.mesh.triangles) {
             if (!CornersValid(object.mesh, t)) continue;
             const VertexText* corners[3] = {&table[t.v[0]], &table[t.v[1]], &table[t.v[2]]};
-            AppendFace(out, layerLine, corners);
+            AppendFace(out, layer, corners);
         }
     }
     AppendLines(out, {"0", "ENDSEC", "0", "EOF"});

@@ -1,7 +1,9 @@
 #include "export/iges_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -101,11 +103,10 @@ int64_t AppendGlobalSection(std::string& out, const std::string& fileName) {
 }
 
 // A control point's text: x, z and y (the section axis becomes the IGES Z axis), each with two
-// decimals and a D0 exponent. Values too large for that to keep the line within its 64 data
-// columns are written with a decimal exponent instead.
+// decimals and a D0 exponent. Below 1e13 a coordinate takes at most 21 columns, so three fit the
+// 64 data columns; larger values are written with a decimal exponent instead.
 struct PointText {
-    std::array<char, 64> text;
-    uint8_t size;
+    std::array<char, kParameterColumns> text;  // padded with spaces
 };
 
 void AppendCoordinate(char*& p, double value) {
@@ -132,34 +133,65 @@ void FormatControlPoints(const TriangleMesh& mesh, const Offsets& o,
         AppendCoordinate(p, v.x + o.x);
         AppendCoordinate(p, v.z + o.z);
         AppendCoordinate(p, v.y + o.y);
-        table[i].size = static_cast<uint8_t>(p - table[i].text.data());
+        std::fill(p, table[i].text.data() + kParameterColumns, ' ');
     }
 }
 
-// One parameter line: the data text in columns 1 to 65, the entity's directory pointer in
-// columns 66 to 72.
-void AppendParameter(std::string& out, std::string_view data, std::string_view pointer,
-                     int64_t sequence) {
-    out += data;
-    out.append(kParameterColumns - data.size(), ' ');
-    out += pointer;
-    EndRecord(out, 'P', sequence);
+// Writes value right-aligned into a field of width columns, filled with spaces or zeros.
+void WriteField(char* field, int width, int64_t value, char fill) {
+    char* p = field + width;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && p != field);
+    while (p != field) *--p = fill;
 }
+
+// The lines of one surface entity, laid out once: every triangle only rewrites its pointers,
+// sequence numbers and control points, which keeps million-triangle exports quick.
+template <int kLines>
+class RecordLines {
+  public:
+    static constexpr size_t kSize = kLines * kLineSize;
+
+    explicit RecordLines(char section) {
+        std::memset(text_.data(), ' ', kSize);
+        for (int line = 0; line < kLines; ++line) {
+            Line(line)[72] = section;
+            Line(line)[80] = '\r';
+            Line(line)[81] = '\n';
+        }
+    }
+    char* Line(int line) { return text_.data() + line * kLineSize; }
+    void Put(int line, std::string_view data) { std::memcpy(Line(line), data.data(), data.size()); }
+    std::string_view Text() const { return {text_.data(), kSize}; }
+
+  private:
+    std::array<char, kSize> text_;
+};
 
 void AppendDirectory(std::string& out, int64_t triangles) {
     out += kFixedDirectory;
+    RecordLines<2> record('D');
+    record.Put(0,
+               "     128        "
+               "       0       0       1       0       0       000000000");
+    record.Put(1, "     128       0      -1       8       1       0       0  Bs Srf       0");
     for (int64_t k = 1; k <= triangles; ++k) {
-        out += "     128";
-        AppendAligned(out, 8 * k - 5, 8, ' ');
-        out += "       0       0       1       0       0       000000000";
-        EndRecord(out, 'D', 2 * k + 3);
-        out += "     128       0      -1       8       1       0       0  Bs Srf       0";
-        EndRecord(out, 'D', 2 * k + 4);
+        WriteField(record.Line(0) + 8, 8, 8 * k - 5, ' ');
+        WriteField(record.Line(0) + 73, 7, 2 * k + 3, ' ');
+        WriteField(record.Line(1) + 73, 7, 2 * k + 4, ' ');
+        out += record.Text();
     }
 }
 
+// The parameter lines of every triangle: the data text in columns 1 to 65, then the entity's
+// directory pointer in columns 66 to 72.
 void AppendParameters(std::string& out, const SurfaceModel& model, const Offsets& offsets) {
     out += kFixedParameters;
+    RecordLines<8> record('P');
+    for (int line = 0; line < 3; ++line) record.Put(line, kSurfaceHead[line]);
+    record.Put(7, kSurfaceTail);
     std::vector<PointText> table;
     int64_t k = 0;
     for (int i = 0; i < model.ObjectCount(); ++i) {
@@ -169,17 +201,15 @@ void AppendParameters(std::string& out, const SurfaceModel& model, const Offsets
         for (const SurfaceTriangle& t : object.mesh.triangles) {
             if (!CornersValid(object.mesh, t)) continue;
             ++k;
-            std::string pointer;
-            AppendAligned(pointer, 2 * k + 3, 7, '0');
-            int64_t sequence = 8 * k - 5;
-            for (std::string_view head : kSurfaceHead) {
-                AppendParameter(out, head, pointer, sequence++);
+            const int corners[4] = {t.v[0], t.v[1], t.v[2], t.v[2]};
+            for (int c = 0; c < 4; ++c) {
+                std::memcpy(record.Line(3 + c), table[corners[c]].text.data(), kParameterColumns);
             }
-            for (int corner : {0, 1, 2, 2}) {
-                const PointText& point = table[t.v[corner]];
-                AppendParameter(out, {point.text.data(), point.size}, pointer, sequence++);
+            for (int line = 0; line < 8; ++line) {
+                WriteField(record.Line(line) + kParameterColumns, 7, 2 * k + 3, '0');
+                WriteField(record.Line(line) + 73, 7, 8 * k - 5 + line, ' ');
             }
-            AppendParameter(out, kSurfaceTail, pointer, sequence);
+            out += record.Text();
         }
     }
 }

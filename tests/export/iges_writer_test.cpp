@@ -179,8 +179,8 @@ TEST(IgesWriterTest, HugeCoordinatesKeepTheColumns) {
 }
 
 TEST(IgesWriterTest, LongFileNamesContinueOnFurtherGlobalLines) {
-    // Path lengths whose name parameter ("<n>H<path>,") takes 70, 71, 73 and 205 columns.
-    for (size_t length : {66u, 67u, 69u, 200u}) {
+    // Path lengths whose name parameter ("<n>H<path>,") takes 70, 71, 74 and 205 columns.
+    for (size_t length : {66u, 67u, 70u, 200u}) {
         SCOPED_TRACE(length);
         const std::string path = "/" + std::string(length - 5, 'a') + ".igs";
         const std::string name = std::to_string(length) + "H" + path + ",";
