@@ -4,7 +4,7 @@
 
 namespace tessaly::cli {
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& spec) {
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& options) {
     ParsedArgs parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -18,9 +18,9 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& spec) 
                 value = arg.substr(eq + 1);
                 hasValue = true;
             }
-            if (spec.flags.count(name) > 0 && !hasValue) {
+            if (options.flags.count(name) > 0 && !hasValue) {
                 parsed.flags.insert(name);
-            } else if (spec.valueOptions.count(name) > 0) {
+            } else if (options.valueOptions.count(name) > 0) {
                 if (!hasValue) {
                     if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
                     value = args[++i];

@@ -35,7 +35,7 @@ struct ParsedArgs {
     }
 };
 
-ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& spec);
+ParsedArgs ParseArgs(const std::vector<std::string>& args, const ArgSpec& options);
 
 struct ImageSize {
     int width = 0;

@@ -17,9 +17,9 @@ bool IsModelFile(const std::string& path) {
 }  // namespace
 
 int ExportCommand(const std::vector<std::string>& args, CommandContext& context) {
-    ArgSpec spec{{"--format", "-o"}, {"--center"}};
-    spec.valueOptions.insert(kBuildOptions.begin(), kBuildOptions.end());
-    const ParsedArgs parsed = ParseArgs(args, spec);
+    ArgSpec options{{"--format", "-o"}, {"--center"}};
+    options.valueOptions.insert(kBuildOptions.begin(), kBuildOptions.end());
+    const ParsedArgs parsed = ParseArgs(args, options);
     const std::string format = parsed.Value("--format");
     if (format != "dxf" && format != "iges" && format != "rib") {
         throw UsageError("--format is dxf, iges or rib");

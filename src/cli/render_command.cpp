@@ -10,10 +10,10 @@
 namespace tessaly::cli {
 
 int RenderCommand(const std::vector<std::string>& args, CommandContext& context) {
-    ArgSpec spec{{"--size", "--rotate-x", "--rotate-y", "--rotate-z", "--zoom", "--markers", "-o"},
+    ArgSpec options{{"--size", "--rotate-x", "--rotate-y", "--rotate-z", "--zoom", "--markers", "-o"},
                  {}};
-    spec.valueOptions.insert(kBuildOptions.begin(), kBuildOptions.end());
-    const ParsedArgs parsed = ParseArgs(args, spec);
+    options.valueOptions.insert(kBuildOptions.begin(), kBuildOptions.end());
+    const ParsedArgs parsed = ParseArgs(args, options);
     if (!parsed.Has("-o")) throw UsageError("-o PICTURE.bmp is required");
     if (parsed.positional.empty()) throw UsageError("no input files given");
     const ImageSize size = ParseImageSize(parsed.Value("--size", "600x400"));
