@@ -10,8 +10,8 @@
 namespace tessaly::cli {
 
 int RenderCommand(const std::vector<std::string>& args, CommandContext& context) {
-    ArgSpec options{{"--size", "--rotate-x", "--rotate-y", "--rotate-z", "--zoom", "--markers", "-o"},
-                 {}};
+    ArgSpec options{
+        {"--size", "--rotate-x", "--rotate-y", "--rotate-z", "--zoom", "--markers", "-o"}, {}};
     options.valueOptions.insert(kBuildOptions.begin(), kBuildOptions.end());
     const ParsedArgs parsed = ParseArgs(args, options);
     if (!parsed.Has("-o")) throw UsageError("-o PICTURE.bmp is required");

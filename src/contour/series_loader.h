@@ -19,7 +19,7 @@ struct ContourFileLoad {
     int16_t fileVersion = 0;
     bool hasModelPart = false;   // an older ".xdv" file that continues with a model part
     size_t modelPartOffset = 0;  // where that model part starts in the file
-    std::vector<int> renamed;  // objects that got "#" appended to make their names unique
+    std::vector<int> renamed;    // objects that got "#" appended to make their names unique
 };
 
 // Brings the objects of one contour file (".xdv" or ".qmv") into the set, as resuming a series

@@ -81,7 +81,8 @@ void CTessalyBitmapView::DrawContours(DrawList& dc) const {
     DrawNeighbourOutline(dc);
     const CContourSection* first = Section(0);
     if (first == nullptr) return;
-    const CContourSlice& slice = Doc().contours.objects[Doc().objectIndex].slices[Doc().CurrentSliceNumber()];
+    const CContourSlice& slice =
+        Doc().contours.objects[Doc().objectIndex].slices[Doc().CurrentSliceNumber()];
     for (int s = 0; s < kContourSlots; ++s) {
         const std::vector<ContourPoint>& points = slice.sections[s].points;
         const DrawPen pen{SectionColour(s), 1, RasterOp::kCopy};

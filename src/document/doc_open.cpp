@@ -205,9 +205,9 @@ void CTessalyDoc::ResumeFiles(const std::vector<std::string>& paths, bool askFor
     // Resume starts afresh; when none of the chosen files can be read, the series loaded so far
     // is kept rather than lost.
     std::string error;
-    const bool anyReadable = std::any_of(paths.begin(), paths.end(), [&error](const std::string& p) {
-        return IsReadableContourFile(p, error);
-    });
+    const bool anyReadable =
+        std::any_of(paths.begin(), paths.end(),
+                    [&error](const std::string& p) { return IsReadableContourFile(p, error); });
     if (!anyReadable) {
         ui_.Tell("Could not load file!");
         if (!error.empty()) ui_.Diagnostic(error);

@@ -149,7 +149,8 @@ TEST(ContourPatchTest, RunAsksBeforeApplyingAndReportsWhatStopsIt) {
     const Case cases[] = {
         {good, true, true, true, nullptr},
         {good, false, true, false, nullptr},
-        {bad, true, false, false, "bad.txt, line 1: the record announces 1 point, but only 0 coordinate pairs"},
+        {bad, true, false, false,
+         "bad.txt, line 1: the record announces 1 point, but only 0 coordinate pairs"},
         {dir / "missing.txt", true, false, false, kPatchCannotOpen},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,7 @@ std::vector<ContourPoint> Square(int x, int y, int side, bool clockwise = false)
 }
 
 class MetricsTest : public ::testing::Test {
-protected:
+  protected:
     MetricsTest() {
         series.pixelSize = 0.5f;
         series.sliceSpacing = 2.0f;
