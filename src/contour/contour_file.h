@@ -37,6 +37,8 @@ QmvVector LoadQmvFile(const std::filesystem::path& path);
 // Series limits this program accepts from files.
 inline constexpr int kMaxStringChars = 2047;
 inline constexpr int kSeriesFolderBytes = 256;
-inline constexpr int kMaxSliceIndex = 1000000;
+// Slices are kept by picture number, so the highest number decides the memory a series takes
+// (under a kilobyte a slice); numbers beyond this come only from damaged files.
+inline constexpr int kMaxSliceIndex = 100000;
 
 }  // namespace tessaly

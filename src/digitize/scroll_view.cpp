@@ -210,7 +210,7 @@ void CTessalyScrollView::RefreshPosition() {
 
 bool CTessalyScrollView::GoToSlice(int sliceNumber) {
     const int first = doc_.contours.firstImageNumber;
-    if (sliceNumber < first || sliceNumber - first > kMaxSliceIndex) return false;
+    if (sliceNumber < first || sliceNumber > kMaxSliceIndex) return false;
     {
         WaitCursor wait(doc_.Ui());
         doc_.sliceImageLoaded = doc_.LoadSliceImage(doc_.FindSliceImage(sliceNumber));

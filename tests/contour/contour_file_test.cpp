@@ -262,6 +262,8 @@ TEST(ContourFileTest, OlderFileMalformed) {
     }
     EXPECT_THROW(ReadQmvBytes(HandMadeQmv("scan5.bmp", 0, 1, 2, 3)), FileError);  // step 0
     EXPECT_THROW(ReadQmvBytes(HandMadeQmv("scan999999.bmp", 30000, 1, 2, 0)), FileError);
+    // A picture number alone would size the slice records: refused before anything is made.
+    EXPECT_THROW(ReadQmvBytes(HandMadeQmv("scan999999.bmp", 1, 1, 0, 0)), FileError);
 }
 
 }  // namespace
