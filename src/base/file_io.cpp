@@ -104,36 +104,61 @@ FileContents MapFile(const std::filesystem::path& path) {
     return contents;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+AtomicFileWriter::AtomicFileWriter(const std::filesystem::path& path) : path_(path) {
     // A fresh name beside the target; open() applies the user's umask to 0666 as for any file.
     static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp =
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temp_ =
             path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) throw FileError(SystemError(path, "cannot create file"));
-    OwnedFd guard(fd);
-    auto fail = [&](std::string_view what) {
-        const std::string message = SystemError(path, what);
-        ::unlink(temp.c_str());
-        throw FileError(message);
-    };
+    if (fd_ < 0) throw FileError(SystemError(path, "cannot create file"));
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Abandon();
+}
+
+void AtomicFileWriter::Abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    fd_ = -1;
+    temp_.clear();
+}
+
+void AtomicFileWriter::Fail(std::string_view what) {
+    const std::string message = SystemError(path_, what);
+    Abandon();
+    throw FileError(message);
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) throw FileError(path_.string() + ": the file is closed");
     size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("cannot write file");
+            Fail("cannot write file");
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) fail("cannot write file");
-    if (::close(guard.Release()) != 0) fail("cannot write file");
-    if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot replace file");
+}
+
+void AtomicFileWriter::Commit() {
+    if (fd_ < 0) throw FileError(path_.string() + ": the file is closed");
+    if (::fsync(fd_) != 0) Fail("cannot write file");
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) Fail("cannot write file");
+    if (::rename(temp_.c_str(), path_.c_str()) != 0) Fail("cannot replace file");
+    temp_.clear();
+}
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicFileWriter file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 std::filesystem::path NativePath(std::string_view storedPath) {

@@ -38,6 +38,29 @@ class FileContents {
 // The whole file for reading, without copying it where the system can map it. Throws FileError.
 FileContents MapFile(const std::filesystem::path& path);
 
+// A file written piece by piece to a temporary file beside the target, which takes the
+// target's place only on Commit, once everything is on disk. Destroyed without Commit (an error,
+// an exception), it removes the temporary file and leaves any earlier file as it was. Throws
+// FileError naming the target.
+class AtomicFileWriter {
+  public:
+    explicit AtomicFileWriter(const std::filesystem::path& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit();
+
+  private:
+    [[noreturn]] void Fail(std::string_view what);
+    void Abandon();
+
+    std::filesystem::path path_;
+    std::string temp_;
+    int fd_ = -1;
+};
+
 // Writes the bytes to a temporary file beside the target, flushes it to disk and renames it over
 // the target, so that a failed write leaves any earlier file intact. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);

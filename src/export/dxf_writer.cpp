@@ -114,12 +114,10 @@ size_t ReserveSize(const SurfaceModel& model) {
     return size;
 }
 
-}  // namespace
-
-std::string FormatDxf(const SurfaceModel& model, Centring centring) {
+void WriteDxf(const SurfaceModel& model, Centring centring, ExportText& text) {
     const Offsets offsets = CentringOffsets(model, centring);
-    std::string out;
-    out.reserve(ReserveSize(model));
+    text.Reserve(ReserveSize(model));
+    std::string& out = text.Out();
     AppendLines(out, {"999", "DXF export from Ostrakelda", "0", "SECTION", "2", "TABLES", "0",
                       "TABLE", "2", "LAYER", "0"});
     for (int i = 0; i < model.ObjectCount(); ++i) {
@@ -138,15 +136,24 @@ std::string FormatDxf(const SurfaceModel& model, Centring centring) {
             if (!CornersValid(object.mesh, t)) continue;
             const VertexText* corners[3] = {&table[t.v[0]], &table[t.v[1]], &table[t.v[2]]};
             AppendFace(out, layer, corners);
+            text.Checkpoint();
         }
     }
     AppendLines(out, {"0", "ENDSEC", "0", "EOF"});
-    return out;
+}
+
+}  // namespace
+
+std::string FormatDxf(const SurfaceModel& model, Centring centring) {
+    ExportText text;
+    WriteDxf(model, centring, text);
+    return text.Take();
 }
 
 bool ExportDxf(const SurfaceModel& model, const std::filesystem::path& path, Centring centring,
                MessageSink& messages) {
-    return WriteExportFile(path, FormatDxf(model, centring), messages);
+    return WriteExportFile(path, messages,
+                           [&](ExportText& text) { WriteDxf(model, centring, text); });
 }
 
 }  // namespace tessaly

@@ -33,10 +33,20 @@ std::optional<ModelExtent> VertexExtent(const SurfaceModel& model) {
     return ModelExtent{xmin, xmax, ymin, ymax, zmin, zmax};
 }
 
-bool WriteExportFile(const std::filesystem::path& path, std::string_view text,
-                     MessageSink& messages) {
+void ExportText::Flush() {
+    if (file_ == nullptr || text_.empty()) return;
+    file_->Write(text_);
+    text_.clear();
+}
+
+bool WriteExportFile(const std::filesystem::path& path, MessageSink& messages,
+                     const std::function<void(ExportText&)>& write) {
     try {
-        WriteFileAtomically(path, text);
+        AtomicFileWriter file(path);
+        ExportText text(file);
+        write(text);
+        text.Flush();
+        file.Commit();
         return true;
     } catch (const FileError& error) {
         messages.Tell(kExportFailedMessage);

@@ -4,15 +4,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/text_format.h"
 #include "model/mesh.h"
 
 namespace tessaly {
 
+class AtomicFileWriter;
 class MessageSink;
 class SurfaceModel;
 
@@ -43,10 +46,37 @@ inline bool CornersValid(const TriangleMesh& mesh, const SurfaceTriangle& t) {
            static_cast<uint64_t>(static_cast<uint32_t>(t.v[2])) < count;
 }
 
-// Writes the whole text through a temporary file. When that fails the user is told the export
-// message (the system's reason goes to the console) and any earlier file stays as it was.
-bool WriteExportFile(const std::filesystem::path& path, std::string_view text,
-                     MessageSink& messages);
+// Where an exporter's text goes: kept whole in memory, or handed on to a file in pieces of about
+// a megabyte, so that exporting millions of triangles does not hold the whole file in memory.
+class ExportText {
+  public:
+    static constexpr size_t kChunkSize = size_t{1} << 20;
+
+    ExportText() = default;
+    explicit ExportText(AtomicFileWriter& file) : file_(&file) { text_.reserve(2 * kChunkSize); }
+
+    std::string& Out() { return text_; }
+    // Room for the whole text, when it is kept in memory.
+    void Reserve(size_t size) {
+        if (file_ == nullptr) text_.reserve(size);
+    }
+    // Called between records: hands what has gathered on to the file once it is large.
+    void Checkpoint() {
+        if (file_ != nullptr && text_.size() >= kChunkSize) Flush();
+    }
+    void Flush();
+    std::string Take() { return std::move(text_); }
+
+  private:
+    AtomicFileWriter* file_ = nullptr;
+    std::string text_;
+};
+
+// Writes an export through a temporary file, write producing the text. When that fails the user
+// is told the export message (the system's reason goes to the console) and any earlier file stays
+// as it was.
+bool WriteExportFile(const std::filesystem::path& path, MessageSink& messages,
+                     const std::function<void(ExportText&)>& write);
 
 // --- number text, independent of the user's locale
 

@@ -170,7 +170,8 @@ class RecordLines {
     std::array<char, kSize> text_;
 };
 
-void AppendDirectory(std::string& out, int64_t triangles) {
+void AppendDirectory(ExportText& text, int64_t triangles) {
+    std::string& out = text.Out();
     out += kFixedDirectory;
     RecordLines<2> record('D');
     record.Put(0,
@@ -182,12 +183,14 @@ void AppendDirectory(std::string& out, int64_t triangles) {
         WriteField(record.Line(0) + 73, 7, 2 * k + 3, ' ');
         WriteField(record.Line(1) + 73, 7, 2 * k + 4, ' ');
         out += record.Text();
+        text.Checkpoint();
     }
 }
 
 // The parameter lines of every triangle: the data text in columns 1 to 65, then the entity's
 // directory pointer in columns 66 to 72.
-void AppendParameters(std::string& out, const SurfaceModel& model, const Offsets& offsets) {
+void AppendParameters(ExportText& text, const SurfaceModel& model, const Offsets& offsets) {
+    std::string& out = text.Out();
     out += kFixedParameters;
     RecordLines<8> record('P');
     for (int line = 0; line < 3; ++line) record.Put(line, kSurfaceHead[line]);
@@ -210,6 +213,7 @@ void AppendParameters(std::string& out, const SurfaceModel& model, const Offsets
                 WriteField(record.Line(line) + 73, 7, 8 * k - 5 + line, ' ');
             }
             out += record.Text();
+            text.Checkpoint();
         }
     }
 }
@@ -239,23 +243,32 @@ int64_t IgesTriangleCount(const SurfaceModel& model) {
     return count;
 }
 
-std::string FormatIges(const SurfaceModel& model, const std::filesystem::path& path,
-                       Centring centring) {
+namespace {
+
+void WriteIges(const SurfaceModel& model, const std::string& fileName, Centring centring,
+               ExportText& text) {
     const int64_t triangles = IgesTriangleCount(model);
     if (triangles > kIgesMaxTriangles) {
         throw std::length_error("too many triangles for an IGES file");
     }
-    const std::string fileName = path.string();
-    std::string out;
-    out.reserve((20 + fileName.size() / kDataColumns + 10 * static_cast<size_t>(triangles)) *
-                kLineSize);
+    text.Reserve((20 + fileName.size() / kDataColumns + 10 * static_cast<size_t>(triangles)) *
+                 kLineSize);
+    std::string& out = text.Out();
     out.append(kDataColumns, ' ');
     EndRecord(out, 'S', 1);
     const int64_t globalLines = AppendGlobalSection(out, fileName);
-    AppendDirectory(out, triangles);
-    AppendParameters(out, model, CentringOffsets(model, centring));
+    AppendDirectory(text, triangles);
+    AppendParameters(text, model, CentringOffsets(model, centring));
     AppendTerminate(out, globalLines, triangles);
-    return out;
+}
+
+}  // namespace
+
+std::string FormatIges(const SurfaceModel& model, const std::filesystem::path& path,
+                       Centring centring) {
+    ExportText text;
+    WriteIges(model, path.string(), centring, text);
+    return text.Take();
 }
 
 bool ExportIges(const SurfaceModel& model, const std::filesystem::path& path, Centring centring,
@@ -264,7 +277,8 @@ bool ExportIges(const SurfaceModel& model, const std::filesystem::path& path, Ce
         messages.Tell(kIgesTooLargeMessage);
         return false;
     }
-    return WriteExportFile(path, FormatIges(model, path, centring), messages);
+    return WriteExportFile(
+        path, messages, [&](ExportText& text) { WriteIges(model, path.string(), centring, text); });
 }
 
 }  // namespace tessaly

@@ -18,10 +18,12 @@ void AppendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void AppendObject(std::string& out, const TriangleMesh& mesh) {
+void AppendObject(ExportText& text, const TriangleMesh& mesh) {
+    std::string& out = text.Out();
     out += "PointsPolygons [";
     for (const SurfaceTriangle& t : mesh.triangles) {
         if (CornersValid(mesh, t)) out += "3 ";
+        text.Checkpoint();
     }
     out += "] [";
     for (const SurfaceTriangle& t : mesh.triangles) {
@@ -30,6 +32,7 @@ void AppendObject(std::string& out, const TriangleMesh& mesh) {
             AppendInt(out, v);
             out += ' ';
         }
+        text.Checkpoint();
     }
     out += "] P [";
     for (const Vec3f& v : mesh.vertices) {
@@ -37,6 +40,7 @@ void AppendObject(std::string& out, const TriangleMesh& mesh) {
             AppendGeneral(out, value);
             out += ' ';
         }
+        text.Checkpoint();
     }
     out += ']';
     EndLine(out);
@@ -51,14 +55,16 @@ std::filesystem::path RibPictureName(const std::filesystem::path& ribPath) {
     return picture;
 }
 
-std::string FormatRib(const SurfaceModel& model, const std::filesystem::path& ribPath) {
+namespace {
+
+void WriteRib(const SurfaceModel& model, const std::filesystem::path& ribPath, ExportText& text) {
     size_t size = 1024;
     for (int i = 0; i < model.ObjectCount(); ++i) {
         const TriangleMesh& mesh = model.ObjectAt(i).mesh;
         size += 64 + mesh.triangles.size() * 30 + mesh.vertices.size() * 3 * 14;
     }
-    std::string out;
-    out.reserve(size);
+    text.Reserve(size);
+    std::string& out = text.Out();
     out += "##RenderMan RIB-Structure 1.0\r\nversion 3.03\r\nDisplay ";
     AppendQuoted(out, RibPictureName(ribPath).string());
     out +=
@@ -80,15 +86,22 @@ std::string FormatRib(const SurfaceModel& model, const std::filesystem::path& ri
     const double depth = static_cast<double>(b.zmax) - b.zmin;
     AppendGeneral(out, 2 * std::max(width, height) + depth / 2);
     EndLine(out);
-    for (int i = 0; i < model.ObjectCount(); ++i) AppendObject(out, model.ObjectAt(i).mesh);
+    for (int i = 0; i < model.ObjectCount(); ++i) AppendObject(text, model.ObjectAt(i).mesh);
     out += "WorldEnd";
     EndLine(out);
-    return out;
+}
+
+}  // namespace
+
+std::string FormatRib(const SurfaceModel& model, const std::filesystem::path& ribPath) {
+    ExportText text;
+    WriteRib(model, ribPath, text);
+    return text.Take();
 }
 
 bool ExportRib(const SurfaceModel& model, const std::filesystem::path& path,
                MessageSink& messages) {
-    return WriteExportFile(path, FormatRib(model, path), messages);
+    return WriteExportFile(path, messages, [&](ExportText& text) { WriteRib(model, path, text); });
 }
 
 }  // namespace tessaly

@@ -5,10 +5,12 @@
 #include <clocale>
 #include <locale>
 
+#include "base/message_sink.h"
 #include "export/dxf_writer.h"
 #include "export/export_fixtures.h"
 #include "export/iges_writer.h"
 #include "export/rib_writer.h"
+#include "test_support.h"
 
 namespace tessaly {
 namespace {
@@ -52,6 +54,41 @@ TEST(ExportSupportTest, DecimalCommaLocaleChangesNoExport) {
     std::locale::global(oldGlobal);
 
     EXPECT_TRUE(after == before);
+}
+
+// Large exports go to the file in pieces; the pieces must join into exactly the text, every
+// exporter's file must be whole, and no temporary file may stay behind.
+TEST(ExportSupportTest, LargeExportsAreWrittenWholeInPieces) {
+    testing::ObjectData strip;
+    for (int i = 0; i < 16000; ++i) {
+        const float x = static_cast<float>(i) * 1.37f;
+        strip.vertices.push_back({x, 0.5f * static_cast<float>(i % 7), -x});
+        strip.vertices.push_back({x + 0.25f, 3.0f, x / 3});
+        if (i > 0) {
+            const int a = 2 * i - 2;
+            strip.triangles.push_back({{a, a + 1, a + 2}});
+            strip.triangles.push_back({{a + 1, a + 3, a + 2}});
+        }
+    }
+    SurfaceModel model;
+    testing::FillModel(model, {strip, testing::Square(5, 5, 5)});
+    testing::TempDir dir;
+    const AllFormats expected{FormatDxf(model, Centring::kAtOrigin),
+                              FormatIges(model, dir / "model.igs", Centring::kAtOrigin),
+                              FormatRib(model, dir / "model.rib")};
+    ASSERT_GT(expected.rib.size(), ExportText::kChunkSize);
+
+    RecordingMessages messages;
+    ASSERT_TRUE(ExportDxf(model, dir / "model.dxf", Centring::kAtOrigin, messages));
+    ASSERT_TRUE(ExportIges(model, dir / "model.igs", Centring::kAtOrigin, messages));
+    ASSERT_TRUE(ExportRib(model, dir / "model.rib", messages));
+    const AllFormats written{testing::ReadFileText(dir / "model.dxf"),
+                             testing::ReadFileText(dir / "model.igs"),
+                             testing::ReadFileText(dir / "model.rib")};
+    EXPECT_TRUE(written == expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              3);
 }
 
 }  // namespace
