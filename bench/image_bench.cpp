@@ -3,6 +3,8 @@
 // are kept, so that other decoders can be timed on the same files).
 
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +132,27 @@ void BM_LoadJpeg4000x3000(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3);
 }
 BENCHMARK(BM_LoadJpeg4000x3000)->Unit(benchmark::kMillisecond);
+
+// The same file through libjpeg-turbo's own djpeg, writing PPM to /dev/null: the measure the
+// loader above is held to (process start-up, a millisecond, included).
+void BM_DjpegPpm4000x3000(benchmark::State& state) {
+    const std::string path = Files().Jpeg().string();
+    char* argv[] = {const_cast<char*>("djpeg"), const_cast<char*>("-ppm"),
+                    const_cast<char*>("-outfile"), const_cast<char*>("/dev/null"),
+                    const_cast<char*>(path.c_str()), nullptr};
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (::posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            state.SkipWithError("djpeg did not run (package libjpeg-turbo-progs)");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3);
+}
+BENCHMARK(BM_DjpegPpm4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadBmp4000x3000(benchmark::State& state) {
     const auto path = Files().Bmp();
