@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/message_sink.h"
+#include "bench_models.h"
 #include "export/dxf_writer.h"
 #include "export/iges_writer.h"
 #include "export/rib_writer.h"
@@ -17,32 +18,18 @@
 namespace tessaly {
 namespace {
 
-// One object of a million triangles: a wavy 501 x 1001 vertex sheet with fractional
+// One object of a million triangles: a wavy sheet with fractional
 // coordinates, as a traced and smoothed surface has.
 const SurfaceModel& MillionTriangles() {
     static const SurfaceModel model = [] {
-        constexpr int kRows = 501;
-        constexpr int kColumns = 1001;
         SurfaceModel m;
         m.Resize(1);
-        TriangleMesh& mesh = m.ObjectAt(0).mesh;
-        mesh.vertices.reserve(kRows * kColumns);
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kColumns; ++c) {
-                mesh.vertices.push_back({c * 0.731f + 12.5f, r * 2.5f,
-                                         150.0f + 40.0f * std::sin(c * 0.013f + r * 0.021f)});
-            }
-        }
-        mesh.triangles.reserve(2 * (kRows - 1) * (kColumns - 1));
-        for (int r = 0; r + 1 < kRows; ++r) {
-            for (int c = 0; c + 1 < kColumns; ++c) {
-                const int32_t a = r * kColumns + c;
-                const int32_t b = a + kColumns;
-                mesh.triangles.push_back({{a, a + 1, b}});
-                mesh.triangles.push_back({{a + 1, b + 1, b}});
-            }
-        }
-        mesh.ComputeBounds();
+        bench::FillSheet(m.ObjectAt(0).mesh, bench::kMillionRows, bench::kMillionColumns,
+                         [](int r, int c) {
+                             return Vec3f{c * 0.731f + 12.5f, r * 2.5f,
+                                          150.0f + 40.0f * std::sin(c * 0.013f + r * 0.021f)};
+                         });
+        m.ObjectAt(0).mesh.ComputeBounds();
         m.ComputeModelBounds();
         return m;
     }();

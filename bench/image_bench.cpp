@@ -137,15 +137,14 @@ BENCHMARK(BM_LoadJpeg4000x3000)->Unit(benchmark::kMillisecond);
 // loader above is held to (process start-up, a millisecond, included).
 void BM_DjpegPpm4000x3000(benchmark::State& state) {
     const std::string path = Files().Jpeg().string();
-    char* argv[] = {const_cast<char*>("djpeg"), const_cast<char*>("-ppm"),
-                    const_cast<char*>("-outfile"), const_cast<char*>("/dev/null"),
+    char* argv[] = {const_cast<char*>("djpeg"),      const_cast<char*>("-ppm"),
+                    const_cast<char*>("-outfile"),   const_cast<char*>("/dev/null"),
                     const_cast<char*>(path.c_str()), nullptr};
     for (auto _ : state) {
         pid_t pid = 0;
         int status = 0;
         if (::posix_spawnp(&pid, "djpeg", nullptr, nullptr, argv, environ) != 0 ||
-            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("djpeg did not run (package libjpeg-turbo-progs)");
             break;
         }

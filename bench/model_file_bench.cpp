@@ -11,34 +11,20 @@
 #include "base/binary_writer.h"
 #include "base/file_io.h"
 #include "base/message_sink.h"
+#include "bench_models.h"
 #include "model/model_file.h"
 #include "model/surface_model.h"
 
 namespace tessaly {
 namespace {
 
-// One object of a million triangles: a 501 x 1001 vertex sheet.
+// One object of a million triangles: a sheet whose rows step through seven heights.
 void FillMillionTriangles(SurfaceModel& model) {
-    constexpr int kRows = 501;
-    constexpr int kColumns = 1001;
     model.Resize(1);
     TriangleMesh& mesh = model.ObjectAt(0).mesh;
-    mesh.vertices.reserve(kRows * kColumns);
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            mesh.vertices.push_back(
-                {static_cast<float>(c), static_cast<float>(r % 7), static_cast<float>(r)});
-        }
-    }
-    mesh.triangles.reserve(2 * (kRows - 1) * (kColumns - 1));
-    for (int r = 0; r + 1 < kRows; ++r) {
-        for (int c = 0; c + 1 < kColumns; ++c) {
-            const int32_t a = r * kColumns + c;
-            const int32_t b = a + kColumns;
-            mesh.triangles.push_back({{a, a + 1, b}});
-            mesh.triangles.push_back({{a + 1, b + 1, b}});
-        }
-    }
+    bench::FillSheet(mesh, bench::kMillionRows, bench::kMillionColumns, [](int r, int c) {
+        return Vec3f{static_cast<float>(c), static_cast<float>(r % 7), static_cast<float>(r)};
+    });
     mesh.ComputeNormals();
     mesh.ComputeBounds();
 }
